@@ -1,0 +1,16 @@
+// Numbers printed and rounded as a page's JavaScript does, so every device shows the same text.
+#pragma once
+#include <string>
+
+namespace vrd::text {
+
+// Number.prototype.toString(): shortest round-trip form, "NaN", "Infinity", "-0" prints "0".
+std::string numberToString(double x);
+// Number.prototype.toFixed(digits) for digits 0..100.
+std::string toFixed(double x, int digits);
+// Math.round: nearest integer, halves toward +infinity; never returns -0.
+double mathRound(double x);
+// "Rounded to one decimal": Math.round(x * 10) / 10.
+double roundTo1(double x);
+
+}  // namespace vrd::text

@@ -1,0 +1,23 @@
+// Builds the pages into build/web: a static folder that works offline, with the WebAssembly core beside the scripts.
+import { defineConfig } from "vite";
+import { fileURLToPath } from "node:url";
+
+const root = fileURLToPath(new URL(".", import.meta.url));
+const wasmOut = fileURLToPath(new URL("../build/wasm", import.meta.url));
+
+export default defineConfig({
+  root,
+  base: "./",
+  publicDir: "public",
+  resolve: {
+    alias: { "@vrdcore": wasmOut },
+  },
+  oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
+  build: {
+    outDir: fileURLToPath(new URL("../build/web", import.meta.url)),
+    emptyOutDir: true,
+    target: "es2022",
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 2048,
+  },
+});
