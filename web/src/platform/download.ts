@@ -1,0 +1,40 @@
+// Saving a file from a page: the one download operation, with listeners told of every CSV export
+// (the frame registers the activity-log sink at boot).
+
+export interface DownloadEvent {
+  filename: string;
+  mime: string;
+  bytes: number;
+}
+
+type Listener = (e: DownloadEvent) => void | Promise<void>;
+const listeners = new Set<Listener>();
+
+/** Registers a listener for CSV downloads; returns the function that removes it. */
+export function onCsvDownload(listener: Listener): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export function downloadFile(filename: string, data: BlobPart, mime: string): void {
+  const blob = data instanceof Blob ? data : new Blob([data], { type: mime });
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement("a");
+  a.href = url;
+  a.download = filename;
+  a.rel = "noopener";
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+  if (mime.startsWith("text/csv") || filename.toLowerCase().endsWith(".csv")) {
+    const event = { filename, mime, bytes: blob.size };
+    for (const l of listeners) {
+      try {
+        void Promise.resolve(l(event)).catch((e: unknown) => console.warn("CSV download listener failed", e));
+      } catch (e) {
+        console.warn("CSV download listener failed", e);
+      }
+    }
+  }
+}
