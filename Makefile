@@ -18,7 +18,7 @@ build: setup native wasm web
 native:
 	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@ninja -C $(NATIVE) -j$(JOBS)
-	@mkdir -p $(BUILD)/bin && cp -f $(NATIVE)/bin/* $(BUILD)/bin/ 2>/dev/null || true
+	@mkdir -p $(BUILD)/bin && cp -f $(NATIVE)/bin/vrd-core $(BUILD)/bin/
 
 wasm:
 	@[ -f $(WASM)/build.ninja ] || emcmake cmake -S . -B $(WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -30,6 +30,8 @@ export function loadCore(options: { wasmBinary?: Uint8Array } = {}): Promise<voi
       options.wasmBinary ? { wasmBinary: options.wasmBinary } : { locateFile: () => wasmUrl },
     )) as CoreModule;
     mod = m;
+    // Pure rules only, no records: lets benchmarks and the shell reach the core without page code.
+    (globalThis as { __vrdCall?: (op: string, args: string) => string }).__vrdCall = (op, args) => m.call(op, args);
   })().catch((e: unknown) => {
     loading = null;
     throw e;

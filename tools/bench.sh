@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# `make bench`: every benchmark, one after another; each prints its own table. Not part of `make test`.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export NODE_PATH=/usr/share/nodejs
+build/native/bin/vrdcore_bench --benchmark_min_time=0.2
+node bench/web/boundary.bench.mjs
