@@ -1,0 +1,112 @@
+// Test build only: starts on a test page named by VRD_TEST_START and reports windows, page
+// messages, downloads and print dialogs on standard error as "VRDTEST ..." lines.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host.hpp"
+
+namespace vrd::host::test {
+namespace {
+
+struct Watched {
+  std::string label;
+  int width = 0, height = 0;
+};
+
+void sizeChanged(GtkWidget*, GdkRectangle* area, gpointer data) {
+  auto* w = static_cast<Watched*>(data);
+  if (area->width == w->width && area->height == w->height) return;
+  w->width = area->width;
+  w->height = area->height;
+  report("window " + w->label + " " + std::to_string(w->width) + "x" + std::to_string(w->height));
+}
+
+void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  report("loaded " + static_cast<Watched*>(data)->label + " " + (uri ? uri : ""));
+}
+
+gboolean quitSoon(gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+void pageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* json = jsc_value_to_json(value, 0);
+  std::string text = json ? json : "null";
+  g_free(json);
+  report("message " + static_cast<Watched*>(data)->label + " " + text);
+  if (text == "\"quit\"") g_idle_add(quitSoon, nullptr);
+}
+
+gboolean cancelPrintDialog(gpointer data) {
+  auto* label = static_cast<std::string*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* w = windows; w && !found; w = w->next) {
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(w->data), "GtkPrintUnixDialog") == 0 &&
+        gtk_widget_get_visible(GTK_WIDGET(w->data))) {
+      found = true;
+      report("print-dialog " + *label);
+      gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    }
+  }
+  g_list_free(windows);
+  if (!found) return G_SOURCE_CONTINUE;
+  delete label;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean printRequested(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+  const std::string& label = static_cast<Watched*>(data)->label;
+  report("print " + label);
+  g_timeout_add(100, cancelPrintDialog, new std::string(label));
+  return FALSE;  // the engine's own print dialog opens
+}
+
+void downloadFinished(WebKitDownload* download, gpointer) {
+  const char* destination = webkit_download_get_destination(download);
+  gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+  if (!g_object_get_data(G_OBJECT(download), "vrd-test-failed"))
+    report(std::string("download finished ") + (path ? path : ""));
+  g_free(path);
+}
+
+void downloadFailed(WebKitDownload* download, GError* error, gpointer) {
+  g_object_set_data(G_OBJECT(download), "vrd-test-failed", GINT_TO_POINTER(1));
+  report(std::string("download failed ") + error->message);
+}
+
+}  // namespace
+
+std::string startPage() {
+  const char* path = std::getenv("VRD_TEST_START");
+  if (!path || !*path) return kStartPage;
+  return std::string(kScheme) + "://" + kAppHost + path;
+}
+
+void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label) {
+  auto* watched = new Watched{label};
+  g_object_set_data_full(G_OBJECT(view), "vrd-test", watched,
+                         [](gpointer p) { delete static_cast<Watched*>(p); });
+  g_signal_connect(view, "size-allocate", G_CALLBACK(sizeChanged), watched);
+  g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), watched);
+  g_signal_connect(view, "print", G_CALLBACK(printRequested), watched);
+  webkit_user_content_manager_register_script_message_handler(content, "vrdtest");
+  g_signal_connect(content, "script-message-received::vrdtest", G_CALLBACK(pageMessage), watched);
+}
+
+void watchDownload(WebKitDownload* download) {
+  g_signal_connect(download, "failed", G_CALLBACK(downloadFailed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(downloadFinished), nullptr);
+}
+
+void report(const std::string& line) {
+  std::fprintf(stderr, "VRDTEST %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace vrd::host::test
