@@ -1,0 +1,2 @@
+// The record store's public face for pages: getStore, the store class, its errors and types.
+export * from "./store";
