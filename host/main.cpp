@@ -2,7 +2,10 @@
 // runs the window loop, and kills the helper on the way out.
 #include <glib-unix.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "host.hpp"
 #include "vrd/product.hpp"
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
     return cannotStart();
   }
   WebKitWebContext* context = createWebContext();
+#ifdef VRD_HOST_TEST
+  test::report("pid " + std::to_string(getpid()));
+#endif
 
   startHelper();
   if (!openMainWindow(context)) {

@@ -54,10 +54,14 @@ gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request,
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
       !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
     return FALSE;
-  if (isAppAddress(webkit_web_view_get_uri(view)))
+  bool allow = isAppAddress(webkit_web_view_get_uri(view));
+  if (allow)
     webkit_permission_request_allow(request);
   else
     webkit_permission_request_deny(request);
+#ifdef VRD_HOST_TEST
+  test::report("permission " + labelOf(view) + (allow ? " allowed" : " denied"));
+#endif
   return TRUE;
 }
 
@@ -164,10 +168,15 @@ void downloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 WebKitWebContext* createWebContext() {
   gchar* dataDir = g_build_filename(g_get_user_data_dir(), kAppId, nullptr);
   gchar* cacheDir = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+  // The pages' named caches hold speech and story files they fetched; they are data, not a
+  // cache the system may clear, so they live with the rest under the data folder.
+  gchar* domCacheDir = g_build_filename(dataDir, "CacheStorage", nullptr);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", dataDir, "base-cache-directory", cacheDir, nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", dataDir, "base-cache-directory", cacheDir,
+                                      "dom-cache-directory", domCacheDir, nullptr);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  g_free(domCacheDir);
   g_free(dataDir);
   g_free(cacheDir);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
@@ -185,7 +194,9 @@ WebKitWebContext* createWebContext() {
                "enable-media-stream", TRUE, "enable-webrtc", TRUE, "enable-developer-extras", FALSE,
                nullptr);
 #ifdef VRD_HOST_TEST
-  g_object_set(sharedSettings, "enable-write-console-messages-to-stdout", TRUE, nullptr);
+  // Stand-in camera and microphone so permission requests happen on a machine without devices.
+  g_object_set(sharedSettings, "enable-write-console-messages-to-stdout", TRUE,
+               "enable-mock-capture-devices", TRUE, nullptr);
 #endif
   return context;
 }
