@@ -6,14 +6,14 @@ WASM := $(BUILD)/wasm
 export NODE_PATH := /usr/share/nodejs
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build native wasm web run serve test test-core test-unit test-e2e bench format clean
+.PHONY: all setup build native wasm web host run serve test test-core test-unit test-e2e test-host bench format clean
 
 all: build
 
 setup:
 	@bash tools/setup.sh
 
-build: setup native wasm web
+build: setup native wasm web host
 
 native:
 	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -26,6 +26,11 @@ wasm:
 
 web: wasm
 	@npx vite build --config web/vite.config.ts --logLevel warn
+
+# The desktop host packs build/web, so it is built after the pages.
+host: native web
+	@ninja -C $(NATIVE) -j$(JOBS) varnel-rodi-dada
+	@mkdir -p $(BUILD)/bin && cp -f $(NATIVE)/bin/varnel-rodi-dada $(BUILD)/bin/
 
 run: build
 	@if [ -x $(BUILD)/bin/varnel-rodi-dada ]; then \
@@ -49,6 +54,10 @@ test-unit: wasm
 
 test-e2e: build
 	@node tests/e2e/run.mjs
+
+test-host: host
+	@ninja -C $(NATIVE) -j$(JOBS) varnel-rodi-dada-testhost
+	@xvfb-run -a -s "-screen 0 1920x1080x24" npx vitest run --config tests/host/vitest.config.ts
 
 bench: build
 	@bash tools/bench.sh

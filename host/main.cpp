@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
   stopHelper();
 #ifdef VRD_HOST_TEST
   test::report("exit");
+  // Lingers so a test can see the helper gone while the host is still alive.
+  g_usleep(400 * 1000);
 #endif
   return 0;
 }

@@ -9,11 +9,11 @@ from xml.sax.saxutils import escape, quoteattr
 
 def main() -> int:
     if len(sys.argv) < 3:
-        print("usage: pack_web.py OUT.xml DIR[=MOUNT] ...", file=sys.stderr)
+        print("usage: pack_web.py OUT.xml BUNDLE DIR[=MOUNT] ...", file=sys.stderr)
         return 2
-    out = sys.argv[1]
+    out, bundle = sys.argv[1], sys.argv[2]
     entries = []
-    for spec in sys.argv[2:]:
+    for spec in sys.argv[3:]:
         folder, _, mount = spec.partition("=")
         mount = mount.strip("/")
         if not os.path.isdir(folder):
@@ -31,17 +31,26 @@ def main() -> int:
         lines.append(f'    <file compressed="true" alias={quoteattr(alias)}>{escape(full)}</file>')
     lines += ["  </gresource>", "</gresources>", ""]
     text = "\n".join(lines)
+    # The packing step's depfile: the bundle depends on every packed file's contents.
+    def dep(path: str) -> str:
+        return path.replace("\\", "\\\\").replace(" ", "\\ ").replace("#", "\\#").replace("$", "$$")
+    deps = dep(bundle) + ": " + " ".join(dep(full) for _, full in entries) + "\n"
+    write_if_changed(bundle + ".d", deps)
+    write_if_changed(out, text)
+    return 0
+
+
+def write_if_changed(path: str, text: str) -> None:
     try:
-        with open(out, encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                return 0
+                return
     except FileNotFoundError:
         pass
-    tmp = out + ".tmp"
+    tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(text)
-    os.replace(tmp, out)
-    return 0
+    os.replace(tmp, path)
 
 
 if __name__ == "__main__":

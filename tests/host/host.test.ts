@@ -1,0 +1,291 @@
+// Drives the desktop host in a real window under Xvfb: the helper's start and kill, numbered
+// windows that talk to each other, downloads, stored data across runs, permissions and printing.
+// Uses the host's test build, which starts on a test page (VRD_TEST_START) and reports on stderr.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { spawn, type ChildProcess } from "node:child_process";
+import { createServer, type Server } from "node:http";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+// The CMake build folder holding both programs (make test-host builds them in build/native).
+const buildDir = process.env.VRD_HOST_BUILD ?? join(root, "build/native");
+const testHost = join(buildDir, "host-test/varnel-rodi-dada-testhost");
+const shippedHost = join(buildDir, "bin/varnel-rodi-dada");
+const scratch = mkdtempSync(join(tmpdir(), "vrd-host-test-"));
+
+let xvfb: ChildProcess | undefined;
+let display = process.env.DISPLAY ?? "";
+
+// A display of our own when the suite is not already run under one.
+async function ensureDisplay(): Promise<void> {
+  if (display) return;
+  const proc = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  xvfb = proc;
+  display = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    proc.stdio[3]!.on("data", (d: Buffer) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+    proc.on("exit", () => reject(new Error("Xvfb ended before giving a display")));
+  });
+}
+
+// A folder holding a copy of a program, as it would be installed, optionally with a helper beside it.
+function install(program: string, helperScript?: string): string {
+  const dir = mkdtempSync(join(scratch, "bin-"));
+  const name = program.split("/").pop()!;
+  copyFileSync(program, join(dir, name));
+  chmodSync(join(dir, name), 0o755);
+  if (helperScript) {
+    writeFileSync(join(dir, "pellam-helper"), helperScript);
+    chmodSync(join(dir, "pellam-helper"), 0o755);
+  }
+  return join(dir, name);
+}
+
+function newHome(withDownloads = true): string {
+  const home = mkdtempSync(join(scratch, "home-"));
+  if (withDownloads) mkdirSync(join(home, "Downloads"));
+  return home;
+}
+
+interface Run {
+  lines: string[];
+  stderr: () => string;
+  waitFor(pred: (line: string) => boolean, what: string, ms?: number): Promise<string>;
+  messages(): unknown[];
+  stop(): void;
+  exited: Promise<number | null>;
+  pid: number;
+}
+
+function runHost(program: string, home: string, start?: string): Run {
+  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home, DISPLAY: display, NO_AT_BRIDGE: "1" };
+  for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"]) delete env[k];
+  if (start) env.VRD_TEST_START = start;
+  else delete env.VRD_TEST_START;
+  const proc = spawn(program, [], { env, stdio: ["ignore", "ignore", "pipe"], cwd: home });
+  let err = "";
+  const lines: string[] = [];
+  const waiters: Array<() => void> = [];
+  proc.stderr!.on("data", (d: Buffer) => {
+    err += d.toString();
+    const parts = err.split("\n");
+    lines.splice(0, lines.length, ...parts.filter((l) => l.length > 0));
+    waiters.forEach((w) => w());
+  });
+  const exited = new Promise<number | null>((resolve) => proc.on("exit", (code) => resolve(code)));
+  const killer = setTimeout(() => proc.kill("SIGKILL"), 80000);
+  void exited.then(() => clearTimeout(killer));
+  return {
+    lines,
+    pid: proc.pid!,
+    exited,
+    stderr: () => err,
+    stop: () => proc.kill("SIGTERM"),
+    messages: () =>
+      lines.filter((l) => l.startsWith("VRDTEST message ")).map((l) => JSON.parse(l.replace(/^VRDTEST message \S+ /, ""))),
+    waitFor(pred, what, ms = 40000) {
+      return new Promise((resolve, reject) => {
+        const check = () => {
+          const hit = lines.find(pred);
+          if (hit !== undefined) {
+            clearTimeout(timer);
+            resolve(hit);
+          }
+        };
+        const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}; stderr:\n${err}`)), ms);
+        waiters.push(check);
+        void exited.then(() => setTimeout(() => {
+          check();
+          reject(new Error(`program ended before ${what}; stderr:\n${err}`));
+        }, 50));
+        check();
+      });
+    },
+  };
+}
+
+const reported = (prefix: string) => (l: string) => l.startsWith("VRDTEST " + prefix);
+
+function processGone(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+  } catch {
+    return true;
+  }
+}
+
+beforeAll(async () => {
+  for (const p of [testHost, shippedHost]) if (!existsSync(p)) throw new Error(`${p} is missing; run make test-host`);
+  await ensureDisplay();
+});
+
+afterAll(() => {
+  xvfb?.kill("SIGTERM");
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+describe("desktop host", () => {
+  it("runs without a helper, says so, and serves the pages on a secure origin of its own", async () => {
+    const program = install(testHost);
+    const run = runHost(program, newHome(), "/__test__/probe.html");
+    expect(await run.exited).toBe(0);
+    const err = run.stderr();
+    expect(err).toContain(`could not start the connection helper: `);
+    expect(err).toContain(join(program, "..", "pellam-helper"));
+    expect(run.lines).toContain("VRDTEST window main 1366x800");
+    const [probe] = run.messages() as Array<Record<string, unknown>>;
+    expect(probe).toMatchObject({
+      origin: "vrd://app",
+      secure: true,
+      marker: { product: "Varnel Rodi Dada", version: "0.1.0" },
+      crypto: "club",
+      deflateRaw: "aaaaaaaaaaaaaaaa",
+      broadcast: true,
+      indexedDB: true,
+      missingStatus: 404,
+      appTitle: "Varnel Rodi Dada",
+      appVersion: "0.1.0",
+      appMarker: true,
+      types: { html: "text/html; charset=utf-8", js: "text/javascript; charset=utf-8" },
+    });
+  });
+
+  it("the shipped program opens its window without a helper and ends cleanly on request", async () => {
+    const run = runHost(install(shippedHost), newHome());
+    await run.waitFor((l) => l.startsWith("could not start the connection helper: "), "the helper message");
+    await new Promise((r) => setTimeout(r, 1500));
+    expect(processGone(run.pid)).toBe(false);
+    run.stop();
+    expect(await run.exited).toBe(0);
+    expect(run.lines.filter((l) => !l.startsWith("(") && !l.includes("WARNING"))).toEqual([
+      expect.stringMatching(/^could not start the connection helper: .*pellam-helper/),
+    ]);
+  });
+
+  it("starts the helper with no arguments and null streams, and kills it on the way out", async () => {
+    const helper = [
+      "#!/bin/sh",
+      'here=$(dirname "$0")',
+      "in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)",
+      'printf \'{"args":%d,"fds":["%s","%s","%s"],"pid":%d}\' "$#" "$in" "$out" "$err" "$$" > "$here/helper.tmp"',
+      'mv "$here/helper.tmp" "$here/helper.json"',
+      "exec sleep 600",
+      "",
+    ].join("\n");
+    const program = install(testHost, helper);
+    const report = join(program, "..", "helper.json");
+    const run = runHost(program, newHome(), "/__test__/idle.html");
+    await run.waitFor(reported("loaded main"), "the page");
+    for (let i = 0; i < 100 && !existsSync(report); i++) await new Promise((r) => setTimeout(r, 100));
+    const seen = JSON.parse(readFileSync(report, "utf8")) as { args: number; fds: string[]; pid: number };
+    expect(seen.args).toBe(0);
+    expect(seen.fds).toEqual(["/dev/null", "/dev/null", "/dev/null"]);
+    expect(processGone(seen.pid)).toBe(false);
+    expect(run.stderr()).not.toContain("could not start the connection helper");
+
+    run.stop();
+    // The test build lingers briefly after "exit", so this sees the host's own kill rather
+    // than the helper merely following its parent out.
+    await run.waitFor(reported("exit"), "the exit report");
+    let gone = false;
+    for (let i = 0; i < 10 && !(gone = processGone(seen.pid)); i++) await new Promise((r) => setTimeout(r, 20));
+    expect(gone).toBe(true);
+    expect(processGone(run.pid)).toBe(false);
+    expect(await run.exited).toBe(0);
+  });
+
+  it("numbers windows from one counter, sizes them, and keeps their openers", async () => {
+    const run = runHost(install(testHost), newHome(), "/__test__/windows.html");
+    expect(await run.exited).toBe(0);
+    for (const label of ["child-0", "child-1", "child-2"]) expect(run.lines).toContain(`VRDTEST window ${label} 1280x720`);
+    expect(run.lines).toContain("VRDTEST window main 1366x800");
+    expect(run.lines.some((l) => /window child-3/.test(l))).toBe(false);
+    const labelled = (name: string) => run.lines.find((l) => l.startsWith("VRDTEST loaded ") && l.endsWith(`child.html?name=${name}`));
+    expect(labelled("a")).toMatch(/loaded child-0 /);
+    expect(labelled("b")).toMatch(/loaded child-1 /);
+    expect(labelled("grand")).toMatch(/loaded child-2 /);
+    const msgs = run.messages();
+    const page = { width: 1280, height: 720, marker: true, hasOpener: true };
+    expect(msgs).toContainEqual({ child: "a", unsealed: "sealed by a", ...page });
+    expect(msgs).toContainEqual({ child: "b", unsealed: "sealed by b", ...page });
+    expect(msgs).toContainEqual({ grandchild: page });
+  });
+
+  it("saves downloads under their base name in ~/Downloads without overwriting", async () => {
+    const home = newHome();
+    writeFileSync(join(home, "Downloads", "activity-log.csv"), "kept\n");
+    const run = runHost(install(testHost), home, "/__test__/download.html");
+    for (let n = 1; n <= 3; n++)
+      await run.waitFor(() => run.lines.filter(reported("download finished")).length >= n, `download ${n}`);
+    run.stop();
+    expect(await run.exited).toBe(0);
+    expect(run.lines.some(reported("download failed"))).toBe(false);
+    const dl = join(home, "Downloads");
+    expect(readdirSync(dl).sort()).toEqual(["activity-log (1).csv", "activity-log (2).csv", "activity-log.csv", "escape.csv"]);
+    expect(readFileSync(join(dl, "activity-log.csv"), "utf8")).toBe("kept\n");
+    expect(readFileSync(join(dl, "activity-log (1).csv"), "utf8")).toBe("first\n");
+    expect(readFileSync(join(dl, "activity-log (2).csv"), "utf8")).toBe("second\n");
+    expect(readFileSync(join(dl, "escape.csv"), "utf8")).toBe("escape\n");
+    expect(existsSync(join(home, "escape.csv"))).toBe(false);
+    expect(existsSync(join(home, "..", "escape.csv"))).toBe(false);
+  });
+
+  it("keeps IndexedDB and local storage between runs, under the user's data folder", async () => {
+    const home = newHome();
+    const first = runHost(install(testHost), home, "/__test__/store.html?mode=write");
+    expect(await first.exited).toBe(0);
+    expect(first.messages()).toContainEqual({ wrote: true });
+    expect(existsSync(join(home, ".local/share/org.vesk.varnelrodidada"))).toBe(true);
+    const second = runHost(install(testHost), home, "/__test__/store.html?mode=read");
+    expect(await second.exited).toBe(0);
+    expect(second.messages()).toContainEqual({ read: { id: "club", name: "Reading club", at: 42 }, local: "kept" });
+  });
+
+  describe("with a page of another origin", () => {
+    let server: Server;
+    let foreign = "";
+    beforeAll(async () => {
+      server = createServer((_req, res) => {
+        res.writeHead(200, { "content-type": "text/html" });
+        res.end(`<!doctype html><script type="module">
+          const r = { foreignMarker: typeof window.__VRD_DESKTOP_HOST__ };
+          try { await navigator.mediaDevices.getUserMedia({ video: true }); r.foreign = "granted"; } catch (e) { r.foreign = e.name; }
+          webkit.messageHandlers.vrdtest.postMessage(r);
+          webkit.messageHandlers.vrdtest.postMessage("quit");
+        </script>`);
+      });
+      await new Promise<void>((r) => server.listen(0, "127.0.0.1", r));
+      const addr = server.address();
+      foreign = `http://127.0.0.1:${typeof addr === "object" && addr ? addr.port : 0}/media.html`;
+    });
+    afterAll(() => new Promise<void>((r) => server.close(() => r())));
+
+    it("grants camera and microphone to its own pages only, and shows the marker only to them", async () => {
+      const run = runHost(install(testHost), newHome(), `/__test__/media.html?foreign=${encodeURIComponent(foreign)}`);
+      expect(await run.exited).toBe(0);
+      const msgs = run.messages();
+      expect(msgs).toContainEqual({ own: "granted", tracks: 2 });
+      expect(msgs).toContainEqual({ foreignMarker: "undefined", foreign: "NotAllowedError" });
+      expect(run.lines).toContain("VRDTEST permission main allowed");
+      expect(run.lines).toContain("VRDTEST permission child-0 denied");
+      expect(run.lines).not.toContain("VRDTEST permission child-0 allowed");
+    });
+  });
+
+  it("takes a page's print request to the print dialog", async () => {
+    const run = runHost(install(testHost), newHome(), "/__test__/print.html");
+    await run.waitFor(reported("print main"), "the print request");
+    await run.waitFor(reported("print-dialog main"), "the print dialog");
+    run.stop();
+    expect(await run.exited).toBe(0);
+  });
+});
