@@ -12,6 +12,8 @@ export interface TeacherView {
   seat: Seat | null;
   roles: Role[];
   display_name: string;
+  /** The data key wrapped under this teacher's PIN (never the key itself). */
+  pin_wrapped_dek?: { salt: Uint8Array; iv: Uint8Array; ct: Uint8Array };
   created_at: string;
   updated_at: string;
 }
