@@ -168,3 +168,16 @@ VRD_OP("roster.mergeSessionTombstones", 1, 1, "(lists)", [](const Args& a) -> Js
 
 }  // namespace
 }  // namespace vrd::roster
+
+namespace vrd::roster {
+namespace {
+using api::Args;
+VRD_OP("roster.formatDate", 1, 1, "(date)", [](const Args& a) -> Json { return api::unwrap(formatDate(a.str(0, "date"))); });
+VRD_OP("roster.monthGrid", 1, 1, "(month)", [](const Args& a) -> Json { return api::unwrap(monthGrid(a.str(0, "month"))); });
+VRD_OP("roster.addDays", 2, 2, "(date, n)", [](const Args& a) -> Json {
+  long long n = a.integer(1, "n");
+  if (n < -100000 || n > 100000) a.wrong("n", "a whole number of days within ±100000");
+  return api::unwrap(addDays(a.str(0, "date"), n));
+});
+}  // namespace
+}  // namespace vrd::roster

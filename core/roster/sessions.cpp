@@ -3,6 +3,7 @@
 #include "roster/sessions.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -634,6 +635,50 @@ Json mergeSessionTombstones(const Json& lists) {
   Json out = Json::array();
   for (const std::string& id : ids) out.push_back(best[id]);
   return out;
+}
+
+}  // namespace vrd::roster
+
+namespace vrd::roster {
+
+Result<std::string> formatDate(std::string_view date) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  auto d = programme::dayNumber(date);
+  if (!d) return d.error();
+  const int month = (date[5] - '0') * 10 + (date[6] - '0');
+  const int day = (date[8] - '0') * 10 + (date[9] - '0');
+  return std::to_string(day) + " " + kMonths[month - 1] + " " + std::string(date.substr(0, 4));
+}
+
+Result<Json> monthGrid(std::string_view month) {
+  const std::string first = std::string(month) + "-01";
+  auto d = programme::dayNumber(first);
+  if (!d) return d.error();
+  const int y = std::stoi(std::string(month.substr(0, 4)));
+  const int m = std::stoi(std::string(month.substr(5, 2)));
+  const int next = m == 12 ? 1 : m + 1;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-01", m == 12 ? y + 1 : y, next);
+  auto end = programme::dayNumber(buf);
+  if (!end) return end.error();
+  Json weeks = Json::array();
+  for (long long day = programme::mondayOf(d.value()); day < end.value(); day += 7) {
+    Json week = Json::array();
+    for (int i = 0; i < 7; ++i) {
+      auto date = programme::dateOfDay(day + i);
+      if (!date) return date.error();
+      week.push_back(Json{{"date", date.value()}, {"in_month", day + i >= d.value() && day + i < end.value()}});
+    }
+    weeks.push_back(week);
+  }
+  return weeks;
+}
+
+Result<std::string> addDays(std::string_view date, long long n) {
+  auto d = programme::dayNumber(date);
+  if (!d) return d.error();
+  return programme::dateOfDay(d.value() + n);
 }
 
 }  // namespace vrd::roster

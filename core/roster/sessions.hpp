@@ -49,3 +49,11 @@ Json sessionDeleteTexts(const Json& session, const Json& contents);
 Json mergeSessionTombstones(const Json& lists);
 
 }  // namespace vrd::roster
+
+namespace vrd::roster {
+// "5 Mar 2026".
+Result<std::string> formatDate(std::string_view date);
+// The Monday-to-Sunday weeks covering a month ("2026-03"): [[{date, in_month}, …7], …].
+Result<Json> monthGrid(std::string_view month);
+Result<std::string> addDays(std::string_view date, long long n);
+}  // namespace vrd::roster

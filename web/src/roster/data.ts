@@ -1,8 +1,16 @@
 // The roster's reads and writes through the record store: the current club, children and class sessions.
 // Every change to a class session goes through one read-change-write path so two windows never undo each other.
-import { getStore, type RecordStore, type Stored } from "../store";
+import { getStore, type DeletionEntry, type RecordStore, type StoreRecord } from "../store";
+import { call } from "../core/core";
 import { readSetting, writeSetting } from "../platform/settings";
-import type { Cohort } from "../core/roster";
+import {
+  buildSession,
+  refreshAbsenceCounts,
+  type ClassSession,
+  type Cohort,
+  type Seat,
+  type Student,
+} from "../core/roster";
 
 export const CURRENT_CLUB_KEY = "qv-current-club";
 
@@ -14,10 +22,225 @@ export function setCurrentClub(cohortId: string | null): void {
   writeSetting(CURRENT_CLUB_KEY, cohortId);
 }
 
+/** Today's date on this device's own calendar, as the pages pass it to the core. */
+export function todayLocal(d: Date = new Date()): string {
+  const p = (n: number) => String(n).padStart(2, "0");
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
+}
+
+export const nowIso = (): string => new Date().toISOString();
+
+export function errorText(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
+
 /** Stores a new club (giving it an id when it has none) and makes it this device's current club. */
 export async function saveNewCohort(cohort: Cohort, store: RecordStore = getStore()): Promise<Cohort> {
   const record = { ...cohort, cohort_id: cohort.cohort_id || store.newId() };
-  const stored = (await store.cohorts.put(record)) as Stored<Cohort>;
+  const stored = (await store.cohorts.put(record)) as unknown as Cohort;
   setCurrentClub(stored.cohort_id);
   return stored;
+}
+
+export async function saveCohort(cohort: Cohort, store: RecordStore = getStore()): Promise<Cohort> {
+  return (await store.cohorts.put(cohort)) as unknown as Cohort;
+}
+
+export async function listStudents(cohortId: string, store: RecordStore = getStore()): Promise<Student[]> {
+  return (await store.students.query({ cohort_id: cohortId })) as unknown as Student[];
+}
+
+export async function getStudent(id: string, store: RecordStore = getStore()): Promise<Student | undefined> {
+  return (await store.students.get(id)) as unknown as Student | undefined;
+}
+
+export async function saveStudent(student: Student, store: RecordStore = getStore()): Promise<Student> {
+  return (await store.students.put(student)) as unknown as Student;
+}
+
+export async function listSessions(cohortId: string, store: RecordStore = getStore()): Promise<ClassSession[]> {
+  return (await store.classSessions.query({ cohort_id: cohortId })) as unknown as ClassSession[];
+}
+
+export async function getSession(id: string, store: RecordStore = getStore()): Promise<ClassSession | undefined> {
+  return (await store.classSessions.get(id)) as unknown as ClassSession | undefined;
+}
+
+/**
+ * Read-change-write of one class session: the change is applied to the freshly read record and the
+ * write happens only when nobody wrote it in between (otherwise the store re-reads and re-applies).
+ * Answers the stored session, or undefined when the id is not stored.
+ */
+export async function updateSession(
+  id: string,
+  change: (fresh: ClassSession) => ClassSession,
+  store: RecordStore = getStore(),
+): Promise<ClassSession | undefined> {
+  const stored = await store.update("classSessions", id, (r) =>
+    r === undefined ? undefined : (change(r as unknown as ClassSession) as unknown as StoreRecord),
+  );
+  return stored as unknown as ClassSession | undefined;
+}
+
+/**
+ * A check-in change: applied to the fresh session, then every child's missed-week count follows
+ * from all sessions of the club and the changed children are written.
+ */
+export async function saveCheckIn(
+  sessionId: string,
+  change: (fresh: ClassSession, sessions: ClassSession[]) => ClassSession,
+  store: RecordStore = getStore(),
+): Promise<{ session: ClassSession; sessions: ClassSession[]; students: Student[] }> {
+  const first = await getSession(sessionId, store);
+  if (!first) throw new Error("This session is not on this device.");
+  const before = await listSessions(first.cohort_id, store);
+  const session = await updateSession(sessionId, (fresh) => change(fresh, before), store);
+  if (!session) throw new Error("This session is not on this device.");
+  const [sessions, students] = await Promise.all([
+    listSessions(session.cohort_id, store),
+    listStudents(session.cohort_id, store),
+  ]);
+  const changed = refreshAbsenceCounts(students, sessions);
+  if (changed.length > 0) await store.write(changed.map((s) => ({ table: "students", put: s as StoreRecord })));
+  const byId = new Map(changed.map((s) => [s.student_id, s]));
+  return { session, sessions, students: students.map((s) => byId.get(s.student_id) ?? s) };
+}
+
+/** Runs check-in saves one after another, whether each succeeds or fails, so taps are written in order. */
+export function createSaveQueue() {
+  let tail: Promise<unknown> = Promise.resolve();
+  let pending = 0;
+  return {
+    run<T>(task: () => Promise<T>): Promise<T> {
+      pending++;
+      const next = tail.then(task, task);
+      tail = next.catch(() => undefined).finally(() => pending--);
+      return next;
+    },
+    busy: () => pending > 0,
+  };
+}
+
+export async function seatTeachers(store: RecordStore = getStore()): Promise<Partial<Record<Seat, string>>> {
+  const out: Partial<Record<Seat, string>> = {};
+  try {
+    const list = typeof store.listTeachers === "function" ? await store.listTeachers() : [];
+    for (const t of list) if (t.seat && !out[t.seat]) out[t.seat] = t.teacher_id;
+  } catch {
+    /* no teacher list: seats stay unassigned */
+  }
+  return out;
+}
+
+export async function createSession(
+  cohort: Cohort,
+  date: string,
+  options: { name?: string; duty_seat?: Seat | null } = {},
+  store: RecordStore = getStore(),
+): Promise<{ session: ClassSession; sessions: ClassSession[]; students: Student[] }> {
+  const [sessions, teachers, device] = await Promise.all([
+    listSessions(cohort.cohort_id, store),
+    seatTeachers(store),
+    store.deviceId(),
+  ]);
+  const built = buildSession(cohort, date, {
+    sessions,
+    seat_teachers: teachers,
+    duty_seat: options.duty_seat ?? null,
+    name: options.name ?? "",
+    class_session_id: store.newId(),
+    now: nowIso(),
+    device_id: device,
+  });
+  if (!built.ok) throw new Error(built.message);
+  const all = [...sessions, built.value];
+  const students = await listStudents(cohort.cohort_id, store);
+  const changed = refreshAbsenceCounts(students, all);
+  const stored = await store.write([
+    { table: "classSessions", put: built.value as unknown as StoreRecord },
+    ...changed.map((s) => ({ table: "students", put: s as StoreRecord })),
+  ]);
+  const session = stored[0] as unknown as ClassSession;
+  return { session, sessions: [...sessions, session], students };
+}
+
+// Pages wait for everything they need from one club at once.
+export async function loadClub(cohortId: string, store: RecordStore = getStore()) {
+  const [students, sessions] = await Promise.all([listStudents(cohortId, store), listSessions(cohortId, store)]);
+  return { students, sessions };
+}
+
+/** Functions run after a session is ended and written (the folder backups register here). */
+export type SessionEndedHook = (session: ClassSession) => void | Promise<void>;
+const sessionEndedHooks = new Set<SessionEndedHook>();
+export const onSessionEnded = {
+  add(hook: SessionEndedHook): () => void {
+    sessionEndedHooks.add(hook);
+    return () => sessionEndedHooks.delete(hook);
+  },
+  async run(session: ClassSession): Promise<void> {
+    for (const hook of [...sessionEndedHooks]) {
+      try {
+        await hook(session);
+      } catch {
+        /* a failing hook never undoes the end of the session */
+      }
+    }
+  },
+};
+
+/** Refreshes the catch-up flags through the assessment rules when this build has them. */
+async function refreshCatchUpFlags(cohortId: string, store: RecordStore): Promise<void> {
+  const [students, sessions, assessments] = await Promise.all([
+    listStudents(cohortId, store),
+    listSessions(cohortId, store),
+    store.assessments.query({ cohort_id: cohortId }),
+  ]);
+  const answer = call<Student[]>("assess.catchUpFlagChanges", [students, sessions, assessments]);
+  if (!answer.ok || !Array.isArray(answer.value) || answer.value.length === 0) return;
+  await store.write(answer.value.map((s) => ({ table: "students", put: s as StoreRecord })));
+}
+
+export async function endSessionNow(
+  sessionId: string,
+  teacherId: string,
+  end: (s: ClassSession, now: string, teacher: string) => ClassSession,
+  store: RecordStore = getStore(),
+): Promise<ClassSession> {
+  const first = await getSession(sessionId, store);
+  if (!first) throw new Error("This session is not on this device.");
+  await refreshCatchUpFlags(first.cohort_id, store).catch(() => undefined);
+  const ended = await updateSession(sessionId, (fresh) => end(fresh, nowIso(), teacherId), store);
+  if (!ended) throw new Error("This session is not on this device.");
+  await onSessionEnded.run(ended);
+  return ended;
+}
+
+export async function deleteChild(
+  studentId: string,
+  by: { by_seat: string | null; by_roles: string[] },
+  store: RecordStore = getStore(),
+): Promise<DeletionEntry> {
+  return store.deleteStudent(studentId, by);
+}
+
+export async function deleteSessionRecord(id: string, store: RecordStore = getStore()) {
+  return store.deleteClassSession(id);
+}
+
+/** Writes an activity entry; never fails its caller. */
+export async function logActivity(
+  who: { seat: string | null; roles: string[] } | null,
+  action: string,
+  target: string | null,
+  details: Record<string, unknown> = {},
+  store: RecordStore = getStore(),
+): Promise<void> {
+  try {
+    const s = store as RecordStore & { audit?: (e: Record<string, unknown>) => Promise<unknown> };
+    if (typeof s.audit !== "function") return;
+    await s.audit({ seat: who?.seat ?? null, roles: who?.roles ?? [], action, target_id: target, details });
+  } catch {
+    /* the log never blocks the action */
+  }
 }

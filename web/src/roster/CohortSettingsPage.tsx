@@ -1,0 +1,262 @@
+// The club's settings page: every rule and message comes from the core; nothing is saved while any value breaks its rule.
+import { useState } from "preact/hooks";
+import { useUnlock } from "../auth/unlock";
+import { formatDate, resolvedConfig, validateConfig, type Cohort } from "../core/roster";
+import { getStore } from "../store";
+import { ErrorLine, NoClub, Notice } from "./common";
+import { errorText, saveCohort } from "./data";
+
+type Kind = "num" | "bool" | "optnum";
+interface Simple {
+  key: string;
+  label: string;
+  kind: Kind;
+  hint?: string;
+}
+const SIMPLE: Simple[] = [
+  { key: "queue_window_min", label: "Re-assessment time in each session (minutes)", kind: "num" },
+  { key: "min_per_student", label: "Minutes per child in a re-assessment", kind: "num" },
+  {
+    key: "imbalance_a_ratio",
+    label: "Warn when Fundamental 1 and 2 have more than this share of children (0–1)",
+    kind: "num",
+  },
+  { key: "imbalance_a_count", label: "…or more than this many children", kind: "num" },
+  { key: "imbalance_c_max", label: "…and Advanced has at most this many", kind: "num" },
+  { key: "p1_bd_nm_min", label: "b/d and n/m mix-ups in one assessment that point to letter confusion", kind: "num" },
+  {
+    key: "fluency_ref_cwpm",
+    label: "Fluency target (correct words per minute)",
+    kind: "optnum",
+    hint: "Leave empty to use the value in the assessment content.",
+  },
+  {
+    key: "comp_ref_ratio",
+    label: "Comprehension target (share of questions, 0–1)",
+    kind: "optnum",
+    hint: "Leave empty to use the value in the assessment content.",
+  },
+  { key: "auto_lock_min", label: "Lock the app after this many minutes without use", kind: "num" },
+  { key: "storage_warn_mb", label: "Warn when app data is bigger than (MB)", kind: "num" },
+  { key: "qr_chunk_chars", label: "Characters per QR code when sharing", kind: "num" },
+  { key: "hesitation_bar", label: "Show the three-second hesitation bar while scoring", kind: "bool" },
+  { key: "club_season_start_week", label: "Book club course: season 1 starts in week", kind: "num" },
+];
+const TEAMS: [string, string][] = [
+  ["UGO", "Fundamental"],
+  ["ODUM", "Intermediate"],
+  ["ENYI", "Advanced"],
+];
+
+type Values = Record<string, string | boolean>;
+
+/** A typed number stays a number; anything else is passed on as typed so the rule can refuse it. */
+function parsed(text: string): unknown {
+  const t = text.trim();
+  if (t === "") return null;
+  const n = Number(t);
+  return Number.isFinite(n) ? n : t;
+}
+
+function initialValues(config: Record<string, unknown>): Values {
+  const r = resolvedConfig(config) as Record<string, any>;
+  const v: Values = {};
+  for (const f of SIMPLE) v[f.key] = f.kind === "bool" ? r[f.key] === true : r[f.key] == null ? "" : String(r[f.key]);
+  v["group_size_ref.min"] = String(r.group_size_ref?.min ?? "");
+  v["group_size_ref.max"] = String(r.group_size_ref?.max ?? "");
+  v["rti_cutoffs.beginner_max_cwpm"] = String(r.rti_cutoffs?.beginner_max_cwpm ?? "");
+  v["rti_cutoffs.next_level_min_comp_ratio"] = String(r.rti_cutoffs?.next_level_min_comp_ratio ?? "");
+  v.bigscreen_template = String(r.bigscreen_template ?? "BIGSCREEN_90");
+  for (const [team] of TEAMS) {
+    const e = r.phonics_plan?.[team];
+    v[`phonics.${team}.on`] = !!e;
+    v[`phonics.${team}.start_week`] = e ? String(e.start_week) : "";
+    v[`phonics.${team}.start_jolly_group`] = e ? String(e.start_jolly_group) : "";
+  }
+  return v;
+}
+
+function configFrom(stored: Record<string, unknown>, v: Values): Record<string, unknown> {
+  const c: Record<string, unknown> = { ...stored };
+  for (const f of SIMPLE) {
+    if (f.kind === "bool") c[f.key] = v[f.key] === true;
+    else {
+      const p = parsed(String(v[f.key]));
+      if (p === null && (f.kind === "optnum" || f.key === "club_season_start_week")) delete c[f.key];
+      else c[f.key] = p;
+    }
+  }
+  c.group_size_ref = { min: parsed(String(v["group_size_ref.min"])), max: parsed(String(v["group_size_ref.max"])) };
+  c.rti_cutoffs = {
+    beginner_max_cwpm: parsed(String(v["rti_cutoffs.beginner_max_cwpm"])),
+    next_level_min_comp_ratio: parsed(String(v["rti_cutoffs.next_level_min_comp_ratio"])),
+  };
+  c.bigscreen_template = v.bigscreen_template;
+  const plan: Record<string, unknown> = {};
+  for (const [team] of TEAMS)
+    plan[team] = v[`phonics.${team}.on`]
+      ? {
+          start_week: parsed(String(v[`phonics.${team}.start_week`])),
+          start_jolly_group: parsed(String(v[`phonics.${team}.start_jolly_group`])),
+        }
+      : null;
+  c.phonics_plan = plan;
+  return c;
+}
+
+export default function CohortSettingsPage() {
+  const unlock = useUnlock();
+  const cohort = unlock.cohort as Cohort | null;
+  if (!cohort) return <NoClub />;
+  return <SettingsForm key={cohort.cohort_id + cohort.updated_at} cohort={cohort} />;
+}
+
+function SettingsForm({ cohort }: { cohort: Cohort }) {
+  const unlock = useUnlock();
+  const [name, setName] = useState(cohort.name);
+  const [values, setValues] = useState<Values>(() => initialValues(cohort.config ?? {}));
+  const [messages, setMessages] = useState<Record<string, string>>({});
+  const [notice, setNotice] = useState("");
+  const [error, setError] = useState("");
+  const [busy, setBusy] = useState(false);
+  const set = (k: string, val: string | boolean) => setValues((v) => ({ ...v, [k]: val }));
+  const isAdmin = unlock.teacher?.roles.includes("ADMIN") ?? false;
+
+  async function save(e: Event) {
+    e.preventDefault();
+    setNotice("");
+    setError("");
+    if (!unlock.can("settings.open")) {
+      setError("Could not save: you do not have the right to change the club's settings.");
+      return;
+    }
+    const fresh = ((await getStore().cohorts.get(cohort.cohort_id)) as unknown as Cohort | undefined) ?? cohort;
+    const config = configFrom(fresh.config ?? {}, values);
+    const problems = validateConfig(config);
+    const cleanName = name.normalize("NFC").trim();
+    if (!cleanName) problems.name = "Enter a name for this club.";
+    setMessages(problems);
+    if (Object.keys(problems).length > 0) return;
+    setBusy(true);
+    try {
+      await saveCohort({ ...fresh, name: cleanName.slice(0, 80), config });
+      await unlock.refreshCohort();
+      setNotice("Settings saved.");
+    } catch (err) {
+      setError(`Could not save: ${errorText(err)}`);
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const msg = (k: string) =>
+    messages[k] ? (
+      <span class="field-error" role="alert" id={`cs-${k}-error`}>
+        {messages[k]}
+      </span>
+    ) : null;
+  const numInput = (k: string, label: string, describedBy?: string) => (
+    <label>
+      {label}{" "}
+      <input
+        inputMode="decimal"
+        value={String(values[k])}
+        aria-describedby={describedBy}
+        onInput={(e) => set(k, e.currentTarget.value)}
+      />
+    </label>
+  );
+
+  return (
+    <section class="settings-page">
+      <h1>Club settings</h1>
+      <form onSubmit={save} noValidate>
+        <p class="field">
+          <label for="cs-name">Club name</label>
+          <input id="cs-name" maxLength={80} value={name} onInput={(e) => setName(e.currentTarget.value)} />
+          {msg("name")}
+        </p>
+        <p>Week 1 starts on {formatDate(cohort.start_date)}.</p>
+        {isAdmin && (
+          <p>
+            Transfer code: <code>{cohort.transfer_secret}</code>
+          </p>
+        )}
+        {SIMPLE.map((f) => (
+          <p class="field">
+            {f.kind === "bool" ? (
+              <label>
+                <input type="checkbox" checked={values[f.key] === true} onChange={(e) => set(f.key, e.currentTarget.checked)} />{" "}
+                {f.label}
+              </label>
+            ) : (
+              numInput(f.key, f.label, f.hint ? `cs-${f.key}-hint` : undefined)
+            )}
+            {f.hint && (
+              <span class="hint" id={`cs-${f.key}-hint`}>
+                {f.hint}
+              </span>
+            )}
+            {msg(f.key)}
+          </p>
+        ))}
+        <fieldset>
+          <legend>Level size guide</legend>
+          {numInput("group_size_ref.min", "Level size guide: smallest")}
+          {numInput("group_size_ref.max", "Level size guide: largest")}
+          {msg("group_size_ref")}
+        </fieldset>
+        <fieldset>
+          <legend>Reading-band cut-offs of the big assessment</legend>
+          {numInput("rti_cutoffs.beginner_max_cwpm", "Beginner: at most this many words per minute")}
+          {numInput("rti_cutoffs.next_level_min_comp_ratio", "Next level: at least this share of questions")}
+          {msg("rti_cutoffs")}
+        </fieldset>
+        <p class="field">
+          <label>
+            Big-screen lesson{" "}
+            <select value={String(values.bigscreen_template)} onChange={(e) => set("bigscreen_template", e.currentTarget.value)}>
+              <option value="BIGSCREEN_90">90 minutes</option>
+              <option value="BIGSCREEN_60">60 minutes</option>
+            </select>
+          </label>
+          {msg("bigscreen_template")}
+        </p>
+        <fieldset>
+          <legend>Phonics course</legend>
+          {TEAMS.map(([team, label]) => (
+            <p>
+              <label>
+                <input
+                  type="checkbox"
+                  checked={values[`phonics.${team}.on`] === true}
+                  onChange={(e) => set(`phonics.${team}.on`, e.currentTarget.checked)}
+                />{" "}
+                {label} follows the phonics course
+              </label>{" "}
+              {values[`phonics.${team}.on`] === true && (
+                <>
+                  {numInput(`phonics.${team}.start_week`, `${label}: starts in week`)}
+                  {numInput(`phonics.${team}.start_jolly_group`, `${label}: at Jolly group`)}
+                </>
+              )}
+            </p>
+          ))}
+          {msg("phonics_plan")}
+        </fieldset>
+        {Object.keys(messages).length > 0 && (
+          <p class="error-line" role="alert">
+            {Object.keys(messages).length === 1
+              ? "Fix the item marked above."
+              : `Fix the ${Object.keys(messages).length} items marked above.`}
+          </p>
+        )}
+        <button type="submit" disabled={busy}>
+          {busy ? "Saving…" : "Save"}
+        </button>
+        <Notice text={notice} />
+        <ErrorLine text={error} />
+      </form>
+    </section>
+  );
+}

@@ -1,0 +1,129 @@
+// The club's list of children: by enrollment status, searchable, with the roster's moves for each child.
+import { useState } from "preact/hooks";
+import { useUnlock } from "../auth/unlock";
+import { useRoute, linkTo } from "../app/route";
+import {
+  enrollmentOf,
+  isNewOnRoster,
+  isReadingAmbassador,
+  presentWeeksOf,
+  searchRoster,
+  tierOf,
+  type Student,
+} from "../core/roster";
+import { ACTION_LABELS, actionsFor, runAction } from "./actions";
+import { ErrorLine, Loading, NoClub, Notice, useClub } from "./common";
+import { errorText, todayLocal } from "./data";
+
+type Filter = "ACTIVE" | "PAUSED" | "ALUMNI" | "ALL";
+const FILTERS: [Filter, string, string, string][] = [
+  ["ACTIVE", "Active", "Children in the club", "No children yet."],
+  ["PAUSED", "Paused", "Paused children", "No paused children."],
+  ["ALUMNI", "Alumni", "Alumni", "No alumni."],
+  ["ALL", "All", "All children on the list", "No children yet."],
+];
+
+export default function StudentsPage() {
+  const unlock = useUnlock();
+  const route = useRoute();
+  const club = useClub();
+  const [filter, setFilter] = useState<Filter>("ACTIVE");
+  const [query, setQuery] = useState("");
+  const [notice, setNotice] = useState(route.query.deleted ? "The child and their records were deleted from this device." : "");
+  const [error, setError] = useState("");
+  if (!club.cohort) return <NoClub />;
+  if (club.loading) return <Loading />;
+  const today = todayLocal();
+  const [, , heading, empty] = FILTERS.find(([f]) => f === filter)!;
+  const shown = searchRoster(
+    club.students.filter((s) => filter === "ALL" || enrollmentOf(s) === filter),
+    query.normalize("NFC"),
+  );
+
+  async function act(s: Student, action: Parameters<typeof runAction>[1]) {
+    setError("");
+    try {
+      const r = await runAction(s, action, (p) => unlock.can(p), "roster");
+      club.setStudents(club.students.map((x) => (x.student_id === s.student_id ? r.student : x)));
+      setNotice(r.notice);
+    } catch (e) {
+      setError(errorText(e));
+    }
+  }
+
+  return (
+    <section class="roster-page">
+      <h1>{heading}</h1>
+      <div class="toolbar">
+        <div role="group" aria-label="Show">
+          {FILTERS.map(([f, label]) => (
+            <button type="button" aria-pressed={filter === f} onClick={() => setFilter(f)}>
+              {label}
+            </button>
+          ))}
+        </div>
+        <label>
+          Find a child{" "}
+          <input type="search" value={query} onInput={(e) => setQuery(e.currentTarget.value)} />
+        </label>
+        {unlock.can("roster.edit") && <a href={linkTo("/students/new")}>Add a child</a>}
+      </div>
+      <Notice text={notice} />
+      <ErrorLine text={error || club.error} />
+      {shown.length === 0 ? (
+        <p>{empty}</p>
+      ) : (
+        <table class="roster">
+          <thead>
+            <tr>
+              <th scope="col">Code</th>
+              <th scope="col">Name</th>
+              <th scope="col">Age</th>
+              <th scope="col">Level</th>
+              <th scope="col">Status</th>
+              <th scope="col">
+                <span class="visually-hidden">Actions</span>
+              </th>
+            </tr>
+          </thead>
+          <tbody>
+            {shown.map((s) => {
+              const status = enrollmentOf(s);
+              const ambassador = isReadingAmbassador(presentWeeksOf(s.student_id, club.sessions));
+              return (
+                <tr key={s.student_id} data-student={s.student_id}>
+                  <td>{s.learner_code}</td>
+                  <td>
+                    <a href={linkTo("/student", { id: s.student_id })}>{s.display_name}</a>
+                    {isNewOnRoster(s, today, club.cohort!.start_date) && (
+                      <span class="tag" title="Added in the last 4 weeks">
+                        {" "}
+                        New
+                      </span>
+                    )}
+                    {ambassador && (
+                      <span class="tag" title="Here 48 weeks or more">
+                        {" "}
+                        Reading Ambassador
+                      </span>
+                    )}
+                  </td>
+                  <td>{s.age_years ?? ""}</td>
+                  <td>{tierOf(s) ?? ""}</td>
+                  <td>{status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni"}</td>
+                  <td class="actions">
+                    {actionsFor(s, (p) => unlock.can(p)).map((a) => (
+                      <button type="button" onClick={() => void act(s, a)} aria-label={`${ACTION_LABELS[a]}: ${s.display_name}`}>
+                        {ACTION_LABELS[a]}
+                      </button>
+                    ))}
+                  </td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </table>
+      )}
+    </section>
+  );
+}
