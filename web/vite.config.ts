@@ -1,6 +1,7 @@
 // Builds the pages into build/web: a static folder that works offline, with the WebAssembly core beside the scripts.
 import { defineConfig } from "vite";
 import { fileURLToPath } from "node:url";
+import { offlinePackage } from "./src/app/build/offlinePackage";
 
 const root = fileURLToPath(new URL(".", import.meta.url));
 const wasmOut = fileURLToPath(new URL("../build/wasm", import.meta.url));
@@ -12,6 +13,7 @@ export default defineConfig({
   resolve: {
     alias: { "@vrdcore": wasmOut },
   },
+  plugins: [offlinePackage(wasmOut)],
   oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
   build: {
     outDir: fileURLToPath(new URL("../build/web", import.meta.url)),

@@ -1,27 +1,32 @@
-// The application's one page: loads the core, then shows the program's name and version read through it.
+// The application's one page: boots the core and the window's services, then mounts the frame.
 import { render } from "preact";
 import { loadCore } from "./core/core";
 import { version } from "./core/text";
-
-function App({ name, ver }: { name: string; ver: string }) {
-  return (
-    <main>
-      <h1>{name}</h1>
-      <p>
-        Version <span data-testid="version">{ver}</span>
-      </p>
-    </main>
-  );
-}
+import {
+  deleteOldVideoDatabase,
+  listenForInstallOffer,
+  registerCsvAuditSink,
+  registerOfflineWorker,
+  startRouteRedirect,
+} from "./app/boot";
+import { Frame } from "./app/Frame";
+import { createWindowUnlockState } from "./app/unlockSource";
 
 async function boot() {
-  const root = document.getElementById("app")!;
+  const root = document.getElementById("app");
+  if (!root) throw new Error("#app not found");
   try {
     await loadCore();
+    registerCsvAuditSink(async () => (await import("./store")).getStore());
+    listenForInstallOffer();
+    await startRouteRedirect();
     const v = version();
-    render(<App name={v.product} ver={v.version} />, root);
+    render(<Frame unlock={createWindowUnlockState()} product={{ name: v.product, version: v.version }} />, root);
+    deleteOldVideoDatabase();
+    registerOfflineWorker();
   } catch (e) {
     root.textContent = `The program could not start: ${e instanceof Error ? e.message : String(e)}`;
+    throw e;
   }
 }
 

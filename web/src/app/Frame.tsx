@@ -1,0 +1,540 @@
+// The application frame: decides between set-up, lock, refusals and the page, and draws the top bar,
+// the navigation rail, the drawer and the section tabs around it.
+import type { ComponentType } from "preact";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { UnlockContext } from "../auth/unlock";
+import { frameMenu, layoutOf, permissionNames, routeInfo, type FrameMenu, type RouteInfo } from "../core/app";
+import { seatLabel } from "../core/auth";
+import { getStore } from "../store";
+import { assessmentContentProblems } from "./contentCheck";
+import { useSessionAnchors, type SessionSource } from "./anchors";
+import { areaModules, loadPage, loadedPage, pageLoader } from "./pages";
+import { usePhoneView, setPhoneView } from "./phoneView";
+import { repairPageLoad } from "./repair";
+import { navigate, replaceRoute, useRoute, type Route } from "./route";
+import { useTopBarState } from "./topbar";
+import { UpdatePrompt, CheckForUpdateButton } from "./update";
+import { unlockScreens, watchUnlock, type UnlockLike } from "./unlockSource";
+import "./frame.css";
+
+const LOADING = "Loading…";
+
+export interface FrameProps {
+  unlock: UnlockLike;
+  product: { name: string; version: string };
+  /** Where the club's class sessions come from (the record store in the application). */
+  sessions?: SessionSource;
+}
+
+const storeSessions: SessionSource = async (cohortId) =>
+  (await getStore().classSessions.query({ cohort_id: cohortId })) as unknown as Awaited<ReturnType<SessionSource>>;
+
+function useWide(): boolean {
+  const query = "(min-width: 75rem)";
+  const [wide, setWide] = useState(() => matchMedia(query).matches);
+  useEffect(() => {
+    const m = matchMedia(query);
+    const on = () => setWide(m.matches);
+    m.addEventListener("change", on);
+    on();
+    return () => m.removeEventListener("change", on);
+  }, []);
+  return wide;
+}
+
+/** Re-renders on every change the unlock state announces. */
+function useUnlockChanges(unlock: UnlockLike): number {
+  const [n, setN] = useState(0);
+  useEffect(() => watchUnlock(unlock, () => setN((x) => x + 1)), [unlock]);
+  return n;
+}
+
+export function Frame({ unlock, product, sessions = storeSessions }: FrameProps) {
+  const route = useRoute();
+  const changes = useUnlockChanges(unlock);
+  const wide = useWide();
+  const phoneView = usePhoneView();
+  const info = useMemo(() => routeInfo(route.path), [route.path]);
+  const status = unlock.status;
+  const cohortId = status === "unlocked" ? (unlock.cohort?.cohort_id ?? null) : null;
+
+  useEffect(() => {
+    void Promise.resolve(unlock.start()).catch((e: unknown) => console.warn("The unlock state could not start", e));
+  }, [unlock]);
+
+  // Phone version: the dashboard address opens the phone home.
+  useEffect(() => {
+    if (phoneView && status === "unlocked" && route.path === "/") replaceRoute("/phone");
+  }, [phoneView, status, route.path]);
+
+  const firstCheckDone = useClassCheck(unlock, cohortId);
+  useDailyJobs(status === "unlocked" && cohortId !== null, info);
+
+  const routeKey = route.path + "?" + JSON.stringify(route.params);
+  const anchors = useSessionAnchors(sessions, cohortId, routeKey);
+
+  const permissions = useMemo(
+    () => (status === "unlocked" ? permissionNames().filter((p) => unlock.can(p)) : []),
+    // The teacher's roles can change without a new status.
+    [status, unlock.teacher, changes],
+  );
+  const menu = useMemo(
+    () => frameMenu(permissions, route.path, anchors),
+    [permissions, route.path, anchors],
+  );
+
+  const { classes } = info;
+  if (classes.bare) {
+    return (
+      <UnlockContext.Provider value={unlock}>
+        <PageView route={route} info={info} />
+      </UnlockContext.Provider>
+    );
+  }
+  if (classes.home) {
+    return (
+      <UnlockContext.Provider value={unlock}>
+        <main class="vrd-plain">
+          <PageView route={route} info={info} />
+        </main>
+        <UpdatePrompt />
+      </UnlockContext.Provider>
+    );
+  }
+
+  const unlocked = status === "unlocked";
+  const layout = layoutOf(route.path, wide);
+  const rail = unlocked && layout === "side" && wide;
+  const plainFont = (classes.screen || classes.bare) && !classes.print;
+
+  return (
+    <UnlockContext.Provider value={unlock}>
+      <div
+        class="vrd-frame"
+        data-layout={layout}
+        data-focus={classes.focus ? "" : undefined}
+        data-plain-font={plainFont ? "" : undefined}
+        data-wide={wide ? "" : undefined}
+        style={{ "--vrd-rail-width": rail ? "80px" : "0px" }}
+      >
+        {rail && <Rail menu={menu} product={product} />}
+        <div class="vrd-column">
+          <TopBar
+            unlock={unlock}
+            menu={menu}
+            route={route}
+            showBar={unlocked && !classes.screen}
+            menuButton={unlocked && !rail && layout !== "none"}
+            layout={layout}
+            phoneView={phoneView}
+          />
+          {rail && <SectionTabs menu={menu} />}
+          <main class="vrd-main" id="vrd-main">
+            <Content
+              unlock={unlock}
+              route={route}
+              info={info}
+              firstCheckDone={firstCheckDone}
+              phoneView={phoneView}
+              wide={wide}
+            />
+          </main>
+          <UpdatePrompt />
+          <footer class="vrd-footer">
+            <span>{product.name}</span> · version <span data-testid="version">{product.version}</span>
+          </footer>
+        </div>
+      </div>
+    </UnlockContext.Provider>
+  );
+}
+
+function Content({
+  unlock,
+  route,
+  info,
+  firstCheckDone,
+  phoneView,
+  wide,
+}: {
+  unlock: UnlockLike;
+  route: Route;
+  info: RouteInfo;
+  firstCheckDone: boolean;
+  phoneView: boolean;
+  wide: boolean;
+}) {
+  const problems = assessmentContentProblems();
+  if (problems.length > 0) return <ContentBroken problems={problems} />;
+  const status = unlock.status;
+  if (status === "loading") return <p class="vrd-loading">{LOADING}</p>;
+  if (info.openWhileLocked && status !== "unlocked") {
+    return (
+      <>
+        <a class="vrd-back" href="#/">
+          {status === "setup" ? "← Back to setup" : "← Back to unlock"}
+        </a>
+        <PageView route={route} info={info} />
+      </>
+    );
+  }
+  const screens = unlockScreens();
+  if (status === "setup") return screens.SetupScreen ? <screens.SetupScreen /> : <MissingScreen />;
+  if (status === "locked") {
+    return (
+      <>
+        {screens.LockScreen ? <screens.LockScreen /> : <MissingScreen />}
+        <CheckForUpdateButton />
+      </>
+    );
+  }
+  if (info.known && info.permission && !unlock.can(info.permission)) {
+    return (
+      <section class="vrd-refusal">
+        <h1>Not available</h1>
+        <p>Your profile on this device cannot open this page. Ask an admin if you need it.</p>
+        <button type="button" onClick={() => navigate("/")}>
+          Go to Dashboard
+        </button>
+      </section>
+    );
+  }
+  if (!firstCheckDone) return <p class="vrd-loading">{LOADING}</p>;
+  const offerPhone = route.path === "/" && !!unlock.cohort && !phoneView && !wide;
+  return (
+    <>
+      {offerPhone && (
+        <button type="button" class="vrd-switch-phone" onClick={() => setPhoneView(true)}>
+          Switch to phone version
+        </button>
+      )}
+      <PageView route={route} info={info} />
+    </>
+  );
+}
+
+function MissingScreen() {
+  return <p>{LOADING}</p>;
+}
+
+function ContentBroken({ problems }: { problems: { path: string; message: string }[] }) {
+  return (
+    <section class="vrd-refusal" role="alert">
+      <h1>Assessment content is broken</h1>
+      <p>
+        The built-in assessment forms failed their checks, so assessments are switched off. Please tell the app
+        maintainer and install an update when one is available.
+      </p>
+      <details>
+        <summary>{problems.length === 1 ? "1 problem found" : `${problems.length} problems found`}</summary>
+        <ul>
+          {problems.map((p, i) => (
+            <li key={i}>
+              {p.path}: {p.message}
+            </li>
+          ))}
+        </ul>
+      </details>
+    </section>
+  );
+}
+
+function NotFound() {
+  return (
+    <section class="vrd-refusal">
+      <h1>Page not found</h1>
+      <button type="button" onClick={() => navigate("/")}>
+        Go to Dashboard
+      </button>
+    </section>
+  );
+}
+
+function NotInThisVersion() {
+  return <p class="vrd-placeholder">This page is not in this version yet.</p>;
+}
+
+/** The route's page, loaded on first use; a new path gives a fresh page. */
+function PageView({ route, info }: { route: Route; info: RouteInfo }) {
+  if (!info.known) return <NotFound />;
+  if (!pageLoader(route.path)) return <NotInThisVersion />;
+  return <LoadedPage key={route.path} path={route.path} />;
+}
+
+function LoadedPage({ path }: { path: string }) {
+  const [Page, setPage] = useState<ComponentType | undefined>(() => loadedPage(path));
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    if (Page) return;
+    let live = true;
+    loadPage(path).then(
+      (p) => live && setPage(() => p),
+      async (e: unknown) => {
+        console.warn("A page could not be loaded", e);
+        if (await repairPageLoad(e)) return;
+        if (live) setFailed(true);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [path]);
+  if (failed) return <p class="vrd-error">This page could not be loaded. Close the app and open it again.</p>;
+  if (!Page) return <p class="vrd-loading">{LOADING}</p>;
+  return <Page />;
+}
+
+/** Runs the class check for each club first unlocked in this window; only the first one holds pages back. */
+function useClassCheck(unlock: UnlockLike, cohortId: string | null): boolean {
+  const examined = useRef(new Set<string>());
+  const [firstDone, setFirstDone] = useState(false);
+  useEffect(() => {
+    const cohort = unlock.cohort;
+    if (!cohortId || !cohort || examined.current.has(cohortId)) return;
+    const isFirst = examined.current.size === 0;
+    examined.current.add(cohortId);
+    const checks = areaModules()
+      .map((m) => m.onClubUnlocked)
+      .filter((f): f is NonNullable<typeof f> => typeof f === "function");
+    void (async () => {
+      for (const check of checks) {
+        try {
+          await check(cohort);
+        } catch (e) {
+          console.warn("Could not check the classes", e);
+        }
+      }
+      if (isFirst) setFirstDone(true);
+    })();
+  }, [cohortId, unlock]);
+  // Held from the moment a club is known until the first check ends; without a club nothing is held.
+  return firstDone || (cohortId === null && examined.current.size === 0);
+}
+
+function useDailyJobs(ready: boolean, info: RouteInfo): void {
+  const done = useRef(false);
+  const eligible = ready && !info.classes.bare && !info.classes.home && !info.classes.screen;
+  useEffect(() => {
+    if (!eligible || done.current) return;
+    done.current = true;
+    void (async () => {
+      try {
+        if (matchMedia("(display-mode: standalone)").matches) await navigator.storage?.persist?.().catch(() => false);
+      } catch {
+        /* ignored */
+      }
+      for (const m of areaModules()) {
+        if (typeof m.dailyJobs !== "function") continue;
+        try {
+          await m.dailyJobs();
+        } catch (e) {
+          console.warn("A daily job failed", e);
+        }
+      }
+    })();
+  }, [eligible]);
+}
+
+function Rail({ menu, product }: { menu: FrameMenu; product: { name: string } }) {
+  const top = menu.groups.filter((g) => g.place === "top");
+  const bottom = menu.groups.filter((g) => g.place === "bottom");
+  const link = (g: FrameMenu["groups"][number]) => (
+    <a key={g.label} href={g.link} class="vrd-rail-link" aria-current={g.current ? "true" : undefined}>
+      {g.label}
+    </a>
+  );
+  return (
+    <nav class="vrd-rail" aria-label="Main">
+      <a href="#/" class="vrd-logo" aria-label={product.name}>
+        <span aria-hidden="true">VRD</span>
+      </a>
+      <div class="vrd-rail-top">{top.map(link)}</div>
+      <div class="vrd-rail-bottom">{bottom.map(link)}</div>
+    </nav>
+  );
+}
+
+/** Arrow keys move along a row of links; Home and End jump to its ends. */
+function rowKeys(e: KeyboardEvent) {
+  const list = e.currentTarget as HTMLElement;
+  const links = Array.from(list.querySelectorAll<HTMLElement>("[role=tab]"));
+  const at = links.indexOf(document.activeElement as HTMLElement);
+  if (at < 0) return;
+  let to = at;
+  if (e.key === "ArrowRight" || e.key === "ArrowDown") to = (at + 1) % links.length;
+  else if (e.key === "ArrowLeft" || e.key === "ArrowUp") to = (at - 1 + links.length) % links.length;
+  else if (e.key === "Home") to = 0;
+  else if (e.key === "End") to = links.length - 1;
+  else return;
+  e.preventDefault();
+  links[to]!.focus();
+}
+
+function SectionTabs({ menu }: { menu: FrameMenu }) {
+  const cur = menu.current;
+  if (!cur) return null;
+  const group = menu.groups[cur.group]!;
+  const tab = group.tabs[cur.tab]!;
+  return (
+    <div class="vrd-sections">
+      {group.tabs.length > 1 && (
+        <div role="tablist" aria-label={group.title} class="vrd-tabs" onKeyDown={rowKeys}>
+          {group.tabs.map((t) => (
+            <a
+              key={t.label}
+              role="tab"
+              href={t.link}
+              aria-selected={t.current ? "true" : "false"}
+              tabIndex={t.current ? 0 : -1}
+            >
+              {t.label}
+            </a>
+          ))}
+        </div>
+      )}
+      {tab.items.length > 1 && (
+        <div role="tablist" aria-label={tab.label} class="vrd-views" onKeyDown={rowKeys}>
+          {tab.items.map((i) => (
+            <a
+              key={i.path}
+              role="tab"
+              href={i.link}
+              aria-selected={i.current ? "true" : "false"}
+              tabIndex={i.current ? 0 : -1}
+            >
+              {i.label}
+              {i.note && <span class="vrd-note"> {i.note}</span>}
+            </a>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function TopBar({
+  unlock,
+  menu,
+  route,
+  showBar,
+  menuButton,
+  layout,
+  phoneView,
+}: {
+  unlock: UnlockLike;
+  menu: FrameMenu;
+  route: Route;
+  showBar: boolean;
+  menuButton: boolean;
+  layout: string;
+  phoneView: boolean;
+}) {
+  const { slot, start } = useTopBarState();
+  const [open, setOpen] = useState(false);
+  const menuRef = useRef<HTMLButtonElement>(null);
+  const close = useCallback(() => {
+    setOpen(false);
+    menuRef.current?.focus();
+  }, []);
+  useEffect(() => setOpen(false), [route.path]);
+  if (!showBar) return <header class="vrd-topbar vrd-topbar-slim" />;
+  const teacher = unlock.teacher;
+  const group = menu.current ? menu.groups[menu.current.group] : undefined;
+  return (
+    <header class="vrd-topbar">
+      {menuButton && (
+        <button type="button" ref={menuRef} class="vrd-menu-button" aria-expanded={open} onClick={() => setOpen(true)}>
+          Menu
+        </button>
+      )}
+      {phoneView ? (
+        route.path !== "/phone" && (
+          <a href="#/phone" class="vrd-title">
+            ‹ Home
+          </a>
+        )
+      ) : (
+        <span class="vrd-title">{group?.title ?? ""}</span>
+      )}
+      <div class="vrd-slot">{slot}</div>
+      {teacher && (
+        <span class="vrd-teacher">
+          {teacher.display_name}
+          {teacher.seat ? ` · ${seatLabel(teacher.seat)}` : ""}
+        </span>
+      )}
+      <button type="button" class="vrd-lock" onClick={() => unlock.lock()}>
+        Lock
+      </button>
+      {layout === "side" && start && <StartButton action={start} />}
+      {open && <Drawer menu={menu} onClose={close} />}
+    </header>
+  );
+}
+
+function StartButton({ action }: { action: NonNullable<ReturnType<typeof useTopBarState>["start"]> }) {
+  if (action.href && !action.disabled)
+    return (
+      <a class="vrd-start vrd-primary" href={action.href} title={action.tooltip}>
+        {action.label}
+      </a>
+    );
+  return (
+    <button type="button" class="vrd-start vrd-primary" title={action.tooltip} disabled={action.disabled} onClick={action.onClick}>
+      {action.label}
+    </button>
+  );
+}
+
+function Drawer({ menu, onClose }: { menu: FrameMenu; onClose: () => void }) {
+  const panel = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const key = (e: KeyboardEvent) => {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        onClose();
+      }
+    };
+    addEventListener("keydown", key);
+    panel.current?.querySelector<HTMLElement>("button")?.focus();
+    return () => removeEventListener("keydown", key);
+  }, [onClose]);
+  return (
+    <div class="vrd-drawer-layer">
+      <div class="vrd-scrim" data-testid="scrim" onClick={onClose} />
+      <div class="vrd-drawer" role="dialog" aria-modal="true" aria-labelledby="vrd-drawer-title" ref={panel}>
+        <div class="vrd-drawer-head">
+          <h2 id="vrd-drawer-title">Menu</h2>
+          <button type="button" onClick={onClose}>
+            Close
+          </button>
+        </div>
+        <button type="button" class="vrd-phone-version" onClick={() => setPhoneView(true)}>
+          Phone version
+        </button>
+        <nav aria-label="Main">
+          {menu.groups.map((g) => (
+            <section key={g.label} class="vrd-drawer-group">
+              <h3>{g.title}</h3>
+              {g.tabs.map((t) => (
+                <div key={t.label} class="vrd-drawer-tab">
+                  {(t.items.length > 1 || t.label !== t.items[0]?.label) && <h4>{t.label}</h4>}
+                  <ul>
+                    {t.items.map((i) => (
+                      <li key={i.path}>
+                        <a href={i.link} aria-current={i.current ? "page" : undefined}>
+                          {i.label}
+                        </a>
+                        {i.note && <span class="vrd-note"> {i.note}</span>}
+                      </li>
+                    ))}
+                  </ul>
+                </div>
+              ))}
+            </section>
+          ))}
+        </nav>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+// Page registry: every area's `pages.ts` maps route paths to page loaders; pages load on first use and
+// are kept for the life of the window.
+import type { ComponentType } from "preact";
+
+export type PageModule = { default: ComponentType };
+export type PageLoader = () => Promise<PageModule>;
+
+/** What an area's `pages.ts` may export besides its pages. */
+export interface AreaModule {
+  pages?: Record<string, PageLoader>;
+  /** Run once for each club a window unlocks (the class check); failures are logged by the frame. */
+  onClubUnlocked?: (cohort: { cohort_id: string } & Record<string, unknown>) => Promise<void>;
+  /** Daily work started once per window after unlock (backups, uploads). */
+  dailyJobs?: () => Promise<void>;
+}
+
+const areas = import.meta.glob<AreaModule>("../*/pages.ts", { eager: true });
+
+const loaders = new Map<string, PageLoader>();
+for (const mod of Object.values(areas)) {
+  for (const [path, loader] of Object.entries(mod.pages ?? {})) if (!loaders.has(path)) loaders.set(path, loader);
+}
+
+export function areaModules(): AreaModule[] {
+  return Object.values(areas);
+}
+
+export function pageLoader(path: string): PageLoader | undefined {
+  return loaders.get(path);
+}
+
+const loaded = new Map<string, ComponentType>();
+const inFlight = new Map<string, Promise<ComponentType>>();
+
+export function loadedPage(path: string): ComponentType | undefined {
+  return loaded.get(path);
+}
+
+export function loadPage(path: string): Promise<ComponentType> {
+  const have = loaded.get(path);
+  if (have) return Promise.resolve(have);
+  let p = inFlight.get(path);
+  if (!p) {
+    const loader = loaders.get(path);
+    if (!loader) return Promise.reject(new Error(`No page for ${path}`));
+    p = loader()
+      .then((m) => {
+        loaded.set(path, m.default);
+        return m.default;
+      })
+      .finally(() => inFlight.delete(path));
+    inFlight.set(path, p);
+  }
+  return p;
+}
