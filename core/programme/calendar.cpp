@@ -170,9 +170,12 @@ Result<std::string> dayKindOf(std::string_view date) {
   auto d = dayNumber(date);
   if (!d) return d.error();
   switch (weekdayOf(d.value())) {
-    case 4: return std::string("FRI");
-    case 5: return std::string("SAT");
-    default: return std::string("OTHER");
+    case 4:
+      return std::string("FRI");
+    case 5:
+      return std::string("SAT");
+    default:
+      return std::string("OTHER");
   }
 }
 

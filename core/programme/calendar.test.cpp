@@ -10,9 +10,7 @@ namespace {
 
 Json call(const std::string& op, const Json& args) { return api::callJson(op, args); }
 Json ok(const Json& v) { return Json{{"ok", true}, {"value", v}}; }
-Json rangeFail(const std::string& message) {
-  return Json{{"ok", false}, {"code", "RangeError"}, {"message", message}};
-}
+Json rangeFail(const std::string& message) { return Json{{"ok", false}, {"code", "RangeError"}, {"message", message}}; }
 
 TEST(Calendar, DayNumbersOfDates) {
   struct Case {
@@ -20,9 +18,9 @@ TEST(Calendar, DayNumbersOfDates) {
     long long day;
     int weekday;
   } cases[] = {
-      {"1970-01-01", 0, 3},       {"1969-12-29", -3, 0},        {"1969-12-31", -1, 2},
-      {"2000-02-29", 11016, 1},   {"2026-12-17", 20804, 3},     {"9999-12-31", 2932896, 4},
-      {"0100-01-01", -683003, 4}, {"1600-03-01", -135080, 2},   {"2024-02-29", 19782, 3},
+      {"1970-01-01", 0, 3},       {"1969-12-29", -3, 0},      {"1969-12-31", -1, 2},
+      {"2000-02-29", 11016, 1},   {"2026-12-17", 20804, 3},   {"9999-12-31", 2932896, 4},
+      {"0100-01-01", -683003, 4}, {"1600-03-01", -135080, 2}, {"2024-02-29", 19782, 3},
   };
   for (const Case& c : cases) {
     auto d = dayNumber(c.date);
@@ -47,13 +45,22 @@ TEST(Calendar, BadDatesFailWithTheirMessage) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"2025-02-29", "no such date: 2025-02-29"}, {"1900-02-29", "no such date: 1900-02-29"},
-      {"0099-01-01", "no such date: 0099-01-01"}, {"2025-13-01", "no such date: 2025-13-01"},
-      {"2025-00-10", "no such date: 2025-00-10"}, {"2025-01-00", "no such date: 2025-01-00"},
-      {"2025-04-31", "no such date: 2025-04-31"}, {"2025-1-05", "not a YYYY-MM-DD date: 2025-1-05"},
-      {" 2025-01-05", "not a YYYY-MM-DD date:  2025-01-05"}, {"2025-01-05T00:00", "not a YYYY-MM-DD date: 2025-01-05T00:00"},
-      {"2025/01/05", "not a YYYY-MM-DD date: 2025/01/05"},   {"", "not a YYYY-MM-DD date: "},
-      {"\xef\xbc\x92" "025-01-05", "not a YYYY-MM-DD date: \xef\xbc\x92" "025-01-05"},
+      {"2025-02-29", "no such date: 2025-02-29"},
+      {"1900-02-29", "no such date: 1900-02-29"},
+      {"0099-01-01", "no such date: 0099-01-01"},
+      {"2025-13-01", "no such date: 2025-13-01"},
+      {"2025-00-10", "no such date: 2025-00-10"},
+      {"2025-01-00", "no such date: 2025-01-00"},
+      {"2025-04-31", "no such date: 2025-04-31"},
+      {"2025-1-05", "not a YYYY-MM-DD date: 2025-1-05"},
+      {" 2025-01-05", "not a YYYY-MM-DD date:  2025-01-05"},
+      {"2025-01-05T00:00", "not a YYYY-MM-DD date: 2025-01-05T00:00"},
+      {"2025/01/05", "not a YYYY-MM-DD date: 2025/01/05"},
+      {"", "not a YYYY-MM-DD date: "},
+      {"\xef\xbc\x92"
+       "025-01-05",
+       "not a YYYY-MM-DD date: \xef\xbc\x92"
+       "025-01-05"},
   };
   for (const Case& c : cases) {
     auto d = dayNumber(c.text);
@@ -75,13 +82,24 @@ TEST(Calendar, WeekNumbersAroundTheStartWeekAndYearEnds) {
     long long week;
   } cases[] = {
       // A Wednesday start: its Monday and Tuesday belong to week 1 too.
-      {"2025-01-06", "2025-01-08", 1},  {"2025-01-08", "2025-01-08", 1}, {"2025-01-12", "2025-01-08", 1},
-      {"2025-01-13", "2025-01-08", 2},  {"2025-01-05", "2025-01-08", 0}, {"2024-12-30", "2025-01-08", 0},
-      {"2024-12-29", "2025-01-08", -1}, {"2024-11-01", "2025-01-08", -9},
+      {"2025-01-06", "2025-01-08", 1},
+      {"2025-01-08", "2025-01-08", 1},
+      {"2025-01-12", "2025-01-08", 1},
+      {"2025-01-13", "2025-01-08", 2},
+      {"2025-01-05", "2025-01-08", 0},
+      {"2024-12-30", "2025-01-08", 0},
+      {"2024-12-29", "2025-01-08", -1},
+      {"2024-11-01", "2025-01-08", -9},
       // Weeks that straddle a year end.
-      {"2024-12-30", "2024-12-30", 1},  {"2025-01-05", "2024-12-30", 1}, {"2025-01-06", "2024-12-30", 2},
-      {"2021-01-03", "2020-12-28", 1},  {"2021-01-04", "2020-12-28", 2}, {"2026-01-04", "2025-09-01", 18},
-      {"2026-01-05", "2025-09-01", 19}, {"2024-03-04", "2024-02-26", 2}, {"2025-03-03", "2024-02-26", 54},
+      {"2024-12-30", "2024-12-30", 1},
+      {"2025-01-05", "2024-12-30", 1},
+      {"2025-01-06", "2024-12-30", 2},
+      {"2021-01-03", "2020-12-28", 1},
+      {"2021-01-04", "2020-12-28", 2},
+      {"2026-01-04", "2025-09-01", 18},
+      {"2026-01-05", "2025-09-01", 19},
+      {"2024-03-04", "2024-02-26", 2},
+      {"2025-03-03", "2024-02-26", 54},
   };
   for (const Case& c : cases) {
     auto w = weekNumberOf(c.date, c.start);
@@ -175,8 +193,7 @@ TEST(Attendance, AbsenceStreaksCountBackFromTheLatestWeek) {
   Json sessions = {session("w1", 1, "", {{"ann", "A"}, {"ben", "A"}}),
                    session("w5", 5, "", {{"ann", "A"}, {"ben", "P"}}),
                    session("w3", 3, "", {{"ann", "A"}, {"ben", "A"}, {"cy", "A"}}),
-                   session("w2", 2, "", {{"ann", "P"}, {"cy", "A"}}),
-                   session("w5b", 5, "", {{"dee", "P"}})};
+                   session("w2", 2, "", {{"ann", "P"}, {"cy", "A"}}), session("w5b", 5, "", {{"dee", "P"}})};
   // ann: 5 A, 4 none, 3 A, 2 P, 1 A → 2; ben: latest week present → 0; cy: never present → 2.
   EXPECT_EQ(absenceStreaks(sessions), (Json{{"ann", 2}, {"ben", 0}, {"dee", 0}, {"cy", 2}}));
   EXPECT_EQ(absenceStreaks(Json::array()), Json::object());
@@ -208,9 +225,8 @@ TEST(Attendance, FollowUpsOrderedByAbsencesThenCode) {
   auto student = [](const char* code, Json absences, Json active) {
     return Json{{"learner_code", code}, {"consecutive_absences", absences}, {"active", active}};
   };
-  Json students = {student("C9", 2, true),  student("C10", 2, true),   student("C3", 4, true),
-                   student("C4", 1, true),  student("C5", 5, false),   student("C6", 3, 1),
-                   student("C7", "3", true), student("C2", 3, true)};
+  Json students = {student("C9", 2, true),  student("C10", 2, true), student("C3", 4, true),   student("C4", 1, true),
+                   student("C5", 5, false), student("C6", 3, 1),     student("C7", "3", true), student("C2", 3, true)};
   Json got = absenceFollowUps(students);
   std::vector<std::string> codes;
   for (const Json& s : got) codes.push_back(s["learner_code"]);

@@ -47,11 +47,11 @@ struct LessonPosition {
 
 const std::vector<BandInfo>& bands();
 const std::vector<GroupInfo>& groups();
-const std::vector<std::string>& teams();             // UGO, ODUM, ENYI
-const std::vector<LabelledCode>& readingLevels();    // UNASSESSED then L0…L4, with labels
-const std::vector<LabelledCode>& tracks();           // WHOLE then the bands
-const std::vector<std::string>& tiers();             // the bands then MENTOR
-const std::vector<std::string>& lessonCodes();       // L01…L12
+const std::vector<std::string>& teams();           // UGO, ODUM, ENYI
+const std::vector<LabelledCode>& readingLevels();  // UNASSESSED then L0…L4, with labels
+const std::vector<LabelledCode>& tracks();         // WHOLE then the bands
+const std::vector<std::string>& tiers();           // the bands then MENTOR
+const std::vector<std::string>& lessonCodes();     // L01…L12
 const std::vector<SeasonTheme>& seasonAThemes();
 const std::vector<FocusEntry>& focusTable();
 const std::vector<std::vector<std::string>>& trickyWordSteps();  // 13, 28 and 32 words

@@ -48,7 +48,7 @@ TEST(Levels, BandsGroupsAndTeams) {
 }
 
 TEST(Levels, BandOfLevelAndResult) {
-  const std::pair<const char*, const char*> levels[] = {{"L0", "B1"}, {"L1", "B1"}, {"L2", "B2"},
+  const std::pair<const char*, const char*> levels[] = {{"L0", "B1"},  {"L1", "B1"},  {"L2", "B2"},
                                                         {"L3", "INT"}, {"L4", "ADV"}, {"UNASSESSED", "ADV"}};
   for (auto [level, band] : levels) EXPECT_EQ(bandOfLevel(level), band);
 
@@ -88,7 +88,10 @@ TEST(Lessons, CodesStagesAndThemes) {
   // Stored precomposed: ọ is U+1ECD, not o + U+0323.
   EXPECT_EQ(seasonATheme("L01")->ig, "Nn\xe1\xbb\x8d\xe1\xbb\x8d!");
   EXPECT_EQ(seasonATheme("L03")->en, "Ada\xe2\x80\x99s Red Mat");
-  EXPECT_EQ(seasonATheme("L12")->ig, "\xe1\xbb\xa4" "b\xe1\xbb\x8d" "ch\xe1\xbb\x8b Mmechi");
+  EXPECT_EQ(seasonATheme("L12")->ig,
+            "\xe1\xbb\xa4"
+            "b\xe1\xbb\x8d"
+            "ch\xe1\xbb\x8b Mmechi");
 }
 
 TEST(Lessons, PositionsWithoutJumps) {
@@ -97,9 +100,15 @@ TEST(Lessons, PositionsWithoutJumps) {
     Json week;
     std::optional<LessonPosition> pos;
   } cases[] = {
-      {1, LessonPosition{1, "L01", 1}},  {12, LessonPosition{1, "L12", 12}}, {13, LessonPosition{2, "L01", 1}},
-      {30, LessonPosition{3, "L06", 6}}, {0, std::nullopt},                   {-4, std::nullopt},
-      {2.5, std::nullopt},               {"3", std::nullopt},                 {nullptr, std::nullopt},
+      {1, LessonPosition{1, "L01", 1}},
+      {12, LessonPosition{1, "L12", 12}},
+      {13, LessonPosition{2, "L01", 1}},
+      {30, LessonPosition{3, "L06", 6}},
+      {0, std::nullopt},
+      {-4, std::nullopt},
+      {2.5, std::nullopt},
+      {"3", std::nullopt},
+      {nullptr, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(lessonPositionForWeek(none, c.week, "WHOLE"), c.pos) << c.week;
 
@@ -113,10 +122,10 @@ TEST(Lessons, PositionsWithoutJumps) {
 
 TEST(Lessons, JumpsNormaliseWithLaterEntriesWinning) {
   const Json list = {
-      {{"week", 10}, {"season", 1}, {"lesson_no", 5}},  {{"week", 4}, {"season", 2}, {"lesson_no", 1}},
-      {{"week", 10}, {"season", 1}, {"lesson_no", 3}},  {{"week", 6}, {"season", 1}, {"lesson_no", 13}},
-      {{"week", 0}, {"season", 1}, {"lesson_no", 2}},   {{"week", 7}, {"season", 1.5}, {"lesson_no", 2}},
-      {{"week", "8"}, {"season", 1}, {"lesson_no", 2}}, {{"week", 9}, {"lesson_no", 2}},
+      {{"week", 10}, {"season", 1}, {"lesson_no", 5}},    {{"week", 4}, {"season", 2}, {"lesson_no", 1}},
+      {{"week", 10}, {"season", 1}, {"lesson_no", 3}},    {{"week", 6}, {"season", 1}, {"lesson_no", 13}},
+      {{"week", 0}, {"season", 1}, {"lesson_no", 2}},     {{"week", 7}, {"season", 1.5}, {"lesson_no", 2}},
+      {{"week", "8"}, {"season", 1}, {"lesson_no", 2}},   {{"week", 9}, {"lesson_no", 2}},
       {{"week", 11.0}, {"season", 3}, {"lesson_no", 12}},
   };
   EXPECT_EQ(normaliseJumps(list), (std::vector<Jump>{{4, 2, 1}, {10, 1, 3}, {11, 3, 12}}));
@@ -125,7 +134,8 @@ TEST(Lessons, JumpsNormaliseWithLaterEntriesWinning) {
 
 TEST(Lessons, BandJumpsBeatClubJumpsOfTheSameWeek) {
   const Json config = {
-      {"club_lesson_jumps", {{{"week", 10}, {"season", 1}, {"lesson_no", 3}}, {{"week", 20}, {"season", 2}, {"lesson_no", 1}}}},
+      {"club_lesson_jumps",
+       {{{"week", 10}, {"season", 1}, {"lesson_no", 3}}, {{"week", 20}, {"season", 2}, {"lesson_no", 1}}}},
       {"club_track_lesson_jumps",
        {{"B1", {{{"week", 12}, {"season", 1}, {"lesson_no", 1}}, {{"week", 20}, {"season", 1}, {"lesson_no", 9}}}},
         {"INT", {{{"week", 5}, {"season", 1}, {"lesson_no", 12}}, {{"week", 5}, {"season", 1}, {"lesson_no", 11}}}}}},
@@ -141,10 +151,10 @@ TEST(Lessons, BandJumpsBeatClubJumpsOfTheSameWeek) {
     const char* lesson;
     long long season;
   } cases[] = {
-      {"WHOLE", 9, "L09", 1}, {"WHOLE", 10, "L03", 1}, {"WHOLE", 11, "L04", 1}, {"WHOLE", 12, "L05", 1},
-      {"WHOLE", 19, "L12", 1}, {"WHOLE", 20, "L01", 2}, {"B1", 11, "L04", 1},   {"B1", 12, "L01", 1},
-      {"B1", 19, "L08", 1},    {"B1", 20, "L09", 1},    {"B2", 12, "L05", 1},   {"INT", 4, "L04", 1},
-      {"INT", 5, "L11", 1},    {"INT", 6, "L12", 1},    {"INT", 7, "L01", 2},   {"INT", 10, "L03", 1},
+      {"WHOLE", 9, "L09", 1},  {"WHOLE", 10, "L03", 1}, {"WHOLE", 11, "L04", 1}, {"WHOLE", 12, "L05", 1},
+      {"WHOLE", 19, "L12", 1}, {"WHOLE", 20, "L01", 2}, {"B1", 11, "L04", 1},    {"B1", 12, "L01", 1},
+      {"B1", 19, "L08", 1},    {"B1", 20, "L09", 1},    {"B2", 12, "L05", 1},    {"INT", 4, "L04", 1},
+      {"INT", 5, "L11", 1},    {"INT", 6, "L12", 1},    {"INT", 7, "L01", 2},    {"INT", 10, "L03", 1},
   };
   for (const Case& c : cases) {
     auto p = lessonPositionForWeek(config, c.week, c.track);
@@ -163,7 +173,8 @@ TEST(Lessons, BandJumpsBeatClubJumpsOfTheSameWeek) {
 }
 
 TEST(Lessons, JumpsBeforeTheSeasonStartGiveLessons) {
-  const Json config = {{"club_season_start_week", 6}, {"club_lesson_jumps", {{{"week", 2}, {"season", 1}, {"lesson_no", 1}}}}};
+  const Json config = {{"club_season_start_week", 6},
+                       {"club_lesson_jumps", {{{"week", 2}, {"season", 1}, {"lesson_no", 1}}}}};
   EXPECT_EQ(lessonPositionForWeek(config, 1, "WHOLE"), std::nullopt);
   EXPECT_EQ(lessonPositionForWeek(config, 2, "WHOLE"), (LessonPosition{1, "L01", 1}));
   EXPECT_EQ(lessonPositionForWeek(config, 6, "ADV"), (LessonPosition{1, "L05", 5}));
@@ -180,8 +191,7 @@ TEST(Lessons, FocusTableIsComplete) {
       EXPECT_EQ(text::nfc(f->focus), f->focus);
       for (const std::string& s : f->sounds) EXPECT_GE(soundOrder(s), 0) << band << code << " " << s;
     }
-  EXPECT_EQ(lessonFocus("B1", "L01")->focus,
-            "Group 1: s, a, t. Pure sounds, no added \xe2\x80\x9cuh\xe2\x80\x9d.");
+  EXPECT_EQ(lessonFocus("B1", "L01")->focus, "Group 1: s, a, t. Pure sounds, no added \xe2\x80\x9cuh\xe2\x80\x9d.");
   EXPECT_EQ(lessonFocus("B2", "L06")->sounds, (Strings{"sh", "th_voiced", "th_unvoiced"}));
   EXPECT_EQ(lessonFocus("ADV", "L09")->patterns, (Strings{"soft_c", "soft_g", "ph", "schwa"}));
   EXPECT_EQ(lessonFocus("MENTOR", "L01"), nullptr);
@@ -200,9 +210,9 @@ TEST(Known, WhatEachBandKnowsAtL01L04L12) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const Strings intPatterns = {"st-", "sp-", "tr-", "gr-", "br-", "a_e", "i_e", "o_e", "u_e", "e_e", "ay", "oy", "ea",
-                               "-nd", "-st", "cl-", "igh", "ow", "ir", "ur", "ew", "aw", "au", "al", "-y", "y_ie",
-                               "long_vowel"};
+  const Strings intPatterns = {"st-", "sp-", "tr-", "gr-", "br-", "a_e", "i_e", "o_e",  "u_e",
+                               "e_e", "ay",  "oy",  "ea",  "-nd", "-st", "cl-", "igh",  "ow",
+                               "ir",  "ur",  "ew",  "aw",  "au",  "al",  "-y",  "y_ie", "long_vowel"};
   struct Case {
     const char* band;
     const char* lesson;
@@ -215,7 +225,8 @@ TEST(Known, WhatEachBandKnowsAtL01L04L12) {
       {"B2", "L04", g5, {}, {}},
       {"B2", "L12", all, {"two_syllable"}, first13},
       {"INT", "L01", all, {"two_syllable", "st-", "sp-"}, first13},
-      {"INT", "L04",
+      {"INT",
+       "L04",
        all,
        {"two_syllable", "st-", "sp-", "tr-", "gr-", "br-", "a_e", "i_e", "o_e", "u_e", "e_e"},
        plus(first13, {"you", "your", "come", "some", "said", "here", "there", "they", "go", "no"})},
@@ -245,7 +256,8 @@ TEST(Known, WhatEachBandKnowsAtL01L04L12) {
   EXPECT_EQ(knownContent("MENTOR", "L01"), std::nullopt);
   EXPECT_EQ(knownContent("B1", "L13"), std::nullopt);
   EXPECT_EQ(api::callJson("programme.knownContent", {"B1", "L01"}),
-            (Json{{"ok", true}, {"value", {{"sounds", {"s", "a", "t"}}, {"patterns", Json::array()}, {"tricky", Json::array()}}}}));
+            (Json{{"ok", true},
+                  {"value", {{"sounds", {"s", "a", "t"}}, {"patterns", Json::array()}, {"tricky", Json::array()}}}}));
 }
 
 }  // namespace

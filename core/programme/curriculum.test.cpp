@@ -62,7 +62,8 @@ TEST(Curriculum, LessonSummaries) {
   EXPECT_EQ(lessonSummary(season, "L04", "B2", none), "New sounds v \xc2\xb7 oo");
   EXPECT_EQ(lessonSummary(season, "L03", "B1", none), "New sounds c k \xc2\xb7 e");
   EXPECT_EQ(lessonSummary(season, "L07", "B1", none),
-            "Review Groups 1\xe2\x80\x93" "3. First 7 tricky words: I, the, he, she, me, we, be.");
+            "Review Groups 1\xe2\x80\x93"
+            "3. First 7 tricky words: I, the, he, she, me, we, be.");
   const Json lexicon = {{"phonemes", {{{"id", "s"}, {"grapheme", "S"}}}}};
   EXPECT_EQ(lessonSummary(season, "L01", "B1", lexicon), "New sounds S \xc2\xb7 a \xc2\xb7 t");
   EXPECT_EQ(lessonSummary(season, "L03", "ADV", none), "Card #7 \xc2\xb7 Pronoun hunt");

@@ -12,8 +12,8 @@ using Packs = std::pair<std::string, std::string>;
 
 TEST(Cycles, RelayOfPacksOverFourCycles) {
   const Json none;
-  const Packs expected[] = {{"SEASON_A", "SEASON_B"}, {"SEASON_C", "SEASON_A"}, {"SEASON_B", "SEASON_C"},
-                            {"SEASON_A", "SEASON_B"}};
+  const Packs expected[] = {
+      {"SEASON_A", "SEASON_B"}, {"SEASON_C", "SEASON_A"}, {"SEASON_B", "SEASON_C"}, {"SEASON_A", "SEASON_B"}};
   const Json allWritten = {"SEASON_A", "SEASON_B", "SEASON_C"};
   for (long long n = 1; n <= 4; ++n) {
     Cycle c = cycleNumber(none, n);
@@ -51,10 +51,14 @@ TEST(Cycles, WeeksSessionsAndParts) {
   EXPECT_EQ(cycleWeeks(late, 26), std::make_pair(3LL, 26LL));
   auto second = cycleForWeek(late, 27);
   ASSERT_TRUE(second);
-  EXPECT_EQ(toJson(*second), (Json{{"cycle", {{"cycle_no", 2}, {"start_week", 27}, {"theme_pack", "SEASON_C"}, {"part2_pack", "SEASON_A"}}},
-                                   {"session", 1}}));
+  EXPECT_EQ(
+      toJson(*second),
+      (Json{{"cycle", {{"cycle_no", 2}, {"start_week", 27}, {"theme_pack", "SEASON_C"}, {"part2_pack", "SEASON_A"}}},
+            {"session", 1}}));
   EXPECT_EQ(cycleEndWeek(late, 1), 26);
-  EXPECT_EQ(cycleLabel(late, 2), "Weeks 27\xe2\x80\x93" "50");
+  EXPECT_EQ(cycleLabel(late, 2),
+            "Weeks 27\xe2\x80\x93"
+            "50");
   EXPECT_EQ(sessionNoForWeek(late, 3), 1);
   EXPECT_EQ(sessionNoForWeek(late, 30), 28);
   EXPECT_EQ(sessionNoForWeek(late, 2), std::nullopt);
@@ -90,15 +94,24 @@ TEST(Cycles, UnwrittenPacksFallBack) {
 }
 
 TEST(Cycles, StoredCycleListsAreChecked) {
-  const std::string message = "Cycles are numbered 1, 2, 3\xe2\x80\xa6 and each one starts in a later week (1\xe2\x80\x93" "200).";
-  auto cycle = [](Json no, Json start) { return Json{{"cycle_no", no}, {"start_week", start}, {"theme_pack", "SEASON_A"}}; };
+  const std::string message =
+      "Cycles are numbered 1, 2, 3\xe2\x80\xa6 and each one starts in a later week (1\xe2\x80\x93"
+      "200).";
+  auto cycle = [](Json no, Json start) {
+    return Json{{"cycle_no", no}, {"start_week", start}, {"theme_pack", "SEASON_A"}};
+  };
   EXPECT_EQ(clubCyclesProblem(Json::array()), std::nullopt);
   EXPECT_EQ(clubCyclesProblem(Json()), std::nullopt);
   EXPECT_EQ(clubCyclesProblem({cycle(1, 1), cycle(2, 25), cycle(3, 200)}), std::nullopt);
   const Json bad[] = {
-      Json{cycle(1, 1), cycle(3, 25)},  Json{cycle(2, 1)},           Json{cycle(1, 5), cycle(2, 5)},
-      Json{cycle(1, 201)},              Json{cycle(1, 0)},           Json{cycle(1.5, 1)},
-      Json{cycle(1, 30), cycle(2, 10)}, Json("cycles"),
+      Json{cycle(1, 1), cycle(3, 25)},
+      Json{cycle(2, 1)},
+      Json{cycle(1, 5), cycle(2, 5)},
+      Json{cycle(1, 201)},
+      Json{cycle(1, 0)},
+      Json{cycle(1.5, 1)},
+      Json{cycle(1, 30), cycle(2, 10)},
+      Json("cycles"),
   };
   for (const Json& list : bad) EXPECT_EQ(clubCyclesProblem(list), message) << list;
 

@@ -35,30 +35,26 @@ Json pairJson(const std::pair<std::string, std::string>& p) { return Json::array
 // ---- weeks, dates and seats
 
 VRD_OP("programme.dayNumber", 1, 1, "(date)", [](const Args& a) -> Json { return unwrap(dayNumber(textArg(a, 0))); });
-VRD_OP("programme.dateOfDay", 1, 1, "(day)", [](const Args& a) -> Json { return unwrap(dateOfDay(a.integer(0, "day"))); });
+VRD_OP("programme.dateOfDay", 1, 1, "(day)",
+       [](const Args& a) -> Json { return unwrap(dateOfDay(a.integer(0, "day"))); });
 VRD_OP("programme.weekdayOf", 1, 1, "(day)", [](const Args& a) -> Json { return weekdayOf(a.integer(0, "day")); });
 VRD_OP("programme.mondayOf", 1, 1, "(day)", [](const Args& a) -> Json { return mondayOf(a.integer(0, "day")); });
-VRD_OP("programme.weekNumberOf", 2, 2, "(date, start)", [](const Args& a) -> Json {
-  return unwrap(weekNumberOf(textArg(a, 0), textArg(a, 1)));
-});
-VRD_OP("programme.weekStartDate", 2, 2, "(week, start)", [](const Args& a) -> Json {
-  return unwrap(weekStartDate(a.integer(0, "week"), textArg(a, 1)));
-});
-VRD_OP("programme.weekEndInstant", 2, 2, "(week, start)", [](const Args& a) -> Json {
-  return unwrap(weekEndInstant(a.integer(0, "week"), textArg(a, 1)));
-});
+VRD_OP("programme.weekNumberOf", 2, 2, "(date, start)",
+       [](const Args& a) -> Json { return unwrap(weekNumberOf(textArg(a, 0), textArg(a, 1))); });
+VRD_OP("programme.weekStartDate", 2, 2, "(week, start)",
+       [](const Args& a) -> Json { return unwrap(weekStartDate(a.integer(0, "week"), textArg(a, 1))); });
+VRD_OP("programme.weekEndInstant", 2, 2, "(week, start)",
+       [](const Args& a) -> Json { return unwrap(weekEndInstant(a.integer(0, "week"), textArg(a, 1))); });
 VRD_OP("programme.dayKindOf", 1, 1, "(date)", [](const Args& a) -> Json { return unwrap(dayKindOf(textArg(a, 0))); });
 VRD_OP("programme.weekModeOf", 1, 1, "(week)", [](const Args& a) -> Json { return weekModeOf(a.at(0)); });
-VRD_OP("programme.seatForWeek", 1, 2, "(week, overrides = {})", [](const Args& a) -> Json {
-  return unwrap(seatForWeek(a.any(0, "week"), a.at(1)));
-});
+VRD_OP("programme.seatForWeek", 1, 2, "(week, overrides = {})",
+       [](const Args& a) -> Json { return unwrap(seatForWeek(a.any(0, "week"), a.at(1))); });
 VRD_OP("programme.foldAttendance", 1, 1, "(sessions)", [](const Args& a) -> Json { return foldAttendance(a.at(0)); });
 VRD_OP("programme.attendanceByWeek", 1, 1, "(sessions)",
        [](const Args& a) -> Json { return attendanceByWeek(a.at(0)); });
 VRD_OP("programme.absenceStreaks", 1, 1, "(sessions)", [](const Args& a) -> Json { return absenceStreaks(a.at(0)); });
-VRD_OP("programme.isReturnAfterAbsence", 3, 3, "(studentId, session, all)", [](const Args& a) -> Json {
-  return isReturnAfterAbsence(a.str(0, "studentId"), a.at(1), a.at(2));
-});
+VRD_OP("programme.isReturnAfterAbsence", 3, 3, "(studentId, session, all)",
+       [](const Args& a) -> Json { return isReturnAfterAbsence(a.str(0, "studentId"), a.at(1), a.at(2)); });
 VRD_OP("programme.absenceFollowUps", 1, 1, "(students)",
        [](const Args& a) -> Json { return absenceFollowUps(a.at(0)); });
 VRD_OP("programme.compareCodes", 2, 2, "(a, b)",
@@ -119,8 +115,10 @@ VRD_OP("programme.vocabulary", 0, 0, "()", [](const Args&) -> Json {
   return v;
 });
 
-VRD_OP("programme.bandOfGroup", 1, 1, "(group)", [](const Args& a) -> Json { return orNull(bandOfGroup(codeArg(a, 0))); });
-VRD_OP("programme.groupOfBand", 1, 1, "(band)", [](const Args& a) -> Json { return orNull(groupOfBand(codeArg(a, 0))); });
+VRD_OP("programme.bandOfGroup", 1, 1, "(group)",
+       [](const Args& a) -> Json { return orNull(bandOfGroup(codeArg(a, 0))); });
+VRD_OP("programme.groupOfBand", 1, 1, "(band)",
+       [](const Args& a) -> Json { return orNull(groupOfBand(codeArg(a, 0))); });
 VRD_OP("programme.nextBand", 1, 1, "(band)", [](const Args& a) -> Json { return orNull(nextBand(codeArg(a, 0))); });
 VRD_OP("programme.bandOfLevel", 1, 1, "(level)", [](const Args& a) -> Json { return bandOfLevel(codeArg(a, 0)); });
 VRD_OP("programme.bandOfResult", 1, 1, "(result)", [](const Args& a) -> Json { return orNull(bandOfResult(a.at(0))); });
@@ -148,12 +146,10 @@ VRD_OP("programme.jumpsFor", 1, 2, "(config, track = \"WHOLE\")", [](const Args&
   for (const Jump& j : jumpsFor(a.at(0), trackArg(a, 1))) out.push_back(toJson(j));
   return out;
 });
-VRD_OP("programme.lessonPositionForWeek", 2, 3, "(config, week, track = \"WHOLE\")", [](const Args& a) -> Json {
-  return jsonOrNull(lessonPositionForWeek(a.at(0), a.at(1), trackArg(a, 2)));
-});
-VRD_OP("programme.lessonWithoutJumpAt", 2, 3, "(config, week, track = \"WHOLE\")", [](const Args& a) -> Json {
-  return jsonOrNull(lessonWithoutJumpAt(a.at(0), a.at(1), trackArg(a, 2)));
-});
+VRD_OP("programme.lessonPositionForWeek", 2, 3, "(config, week, track = \"WHOLE\")",
+       [](const Args& a) -> Json { return jsonOrNull(lessonPositionForWeek(a.at(0), a.at(1), trackArg(a, 2))); });
+VRD_OP("programme.lessonWithoutJumpAt", 2, 3, "(config, week, track = \"WHOLE\")",
+       [](const Args& a) -> Json { return jsonOrNull(lessonWithoutJumpAt(a.at(0), a.at(1), trackArg(a, 2))); });
 VRD_OP("programme.jumpAt", 2, 3, "(config, week, track = \"WHOLE\")",
        [](const Args& a) -> Json { return jsonOrNull(jumpAt(a.at(0), a.at(1), trackArg(a, 2))); });
 VRD_OP("programme.lessonIndex", 1, 1, "(position)", [](const Args& a) -> Json {
@@ -223,22 +219,23 @@ VRD_OP("programme.themePackOf", 1, 1, "(id)", [](const Args& a) -> Json {
   if (!p) return Json();
   return Json{{"id", p->id}, {"name", p->name}, {"short", p->short_name}, {"abbr", p->abbr}, {"next", p->next}};
 });
-VRD_OP("programme.seasonShortName", 1, 1, "(id)", [](const Args& a) -> Json { return seasonShortName(a.str(0, "id")); });
+VRD_OP("programme.seasonShortName", 1, 1, "(id)",
+       [](const Args& a) -> Json { return seasonShortName(a.str(0, "id")); });
 VRD_OP("programme.seasonAbbr", 1, 1, "(id)", [](const Args& a) -> Json { return seasonAbbr(a.str(0, "id")); });
 VRD_OP("programme.cycleLabel", 2, 2, "(config, cycle)",
        [](const Args& a) -> Json { return cycleLabel(a.at(0), a.integer(1, "cycle")); });
 
 // ---- lessons browser
 
-VRD_OP("programme.levelForTrack", 1, 1, "(track)", [](const Args& a) -> Json { return orNull(levelForTrack(a.at(0))); });
+VRD_OP("programme.levelForTrack", 1, 1, "(track)",
+       [](const Args& a) -> Json { return orNull(levelForTrack(a.at(0))); });
 VRD_OP("programme.lessonsByLevel", 1, 1, "(plan)", [](const Args& a) -> Json { return lessonsByLevel(a.at(0)); });
 VRD_OP("programme.pickLevelLesson", 3, 3, "(request, fallback, lessons)",
        [](const Args& a) -> Json { return pickLevelLesson(a.at(0), a.at(1), a.at(2)); });
 VRD_OP("programme.neighbourLessons", 1, 1, "(code)",
        [](const Args& a) -> Json { return neighbourLessons(codeArg(a, 0)); });
-VRD_OP("programme.lessonSummary", 3, 4, "(season, code, level, lexicon = null)", [](const Args& a) -> Json {
-  return lessonSummary(a.at(0), codeArg(a, 1), codeArg(a, 2), a.at(3));
-});
+VRD_OP("programme.lessonSummary", 3, 4, "(season, code, level, lexicon = null)",
+       [](const Args& a) -> Json { return lessonSummary(a.at(0), codeArg(a, 1), codeArg(a, 2), a.at(3)); });
 
 }  // namespace
 }  // namespace vrd::programme
