@@ -11,13 +11,14 @@ import {
 } from "./app/boot";
 import { Frame } from "./app/Frame";
 import { createWindowUnlockState } from "./app/unlockSource";
+import { getStore } from "./store";
 
 async function boot() {
   const root = document.getElementById("app");
   if (!root) throw new Error("#app not found");
   try {
     await loadCore();
-    registerCsvAuditSink(async () => (await import("./store")).getStore());
+    registerCsvAuditSink(async () => getStore());
     listenForInstallOffer();
     await startRouteRedirect();
     const v = version();

@@ -13,7 +13,7 @@ import { usePhoneView, setPhoneView } from "./phoneView";
 import { repairPageLoad } from "./repair";
 import { navigate, replaceRoute, useRoute, type Route } from "./route";
 import { useTopBarState } from "./topbar";
-import { UpdatePrompt, CheckForUpdateButton } from "./update";
+import { UpdatePrompt } from "./update";
 import { unlockScreens, watchUnlock, type UnlockLike } from "./unlockSource";
 import "./frame.css";
 
@@ -129,8 +129,7 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
             phoneView={phoneView}
           />
           {rail && <SectionTabs menu={menu} />}
-          <main class="vrd-main" id="vrd-main">
-            <Content
+          <Content
               unlock={unlock}
               route={route}
               info={info}
@@ -138,7 +137,6 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
               phoneView={phoneView}
               wide={wide}
             />
-          </main>
           <UpdatePrompt />
           <footer class="vrd-footer">
             <span>{product.name}</span> · version <span data-testid="version">{product.version}</span>
@@ -150,6 +148,35 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
 }
 
 function Content({
+  unlock,
+  route,
+  info,
+  firstCheckDone,
+  phoneView,
+  wide,
+}: {
+  unlock: UnlockLike;
+  route: Route;
+  info: RouteInfo;
+  firstCheckDone: boolean;
+  phoneView: boolean;
+  wide: boolean;
+}) {
+  // The set-up and lock screens bring their own main region.
+  const screens = unlockScreens();
+  const broken = assessmentContentProblems().length > 0;
+  if (!broken && !info.openWhileLocked) {
+    if (unlock.status === "setup" && screens.SetupScreen) return <screens.SetupScreen />;
+    if (unlock.status === "locked" && screens.LockScreen) return <screens.LockScreen />;
+  }
+  return (
+    <main class="vrd-main" id="vrd-main">
+      <Gate unlock={unlock} route={route} info={info} firstCheckDone={firstCheckDone} phoneView={phoneView} wide={wide} />
+    </main>
+  );
+}
+
+function Gate({
   unlock,
   route,
   info,
@@ -178,16 +205,8 @@ function Content({
       </>
     );
   }
-  const screens = unlockScreens();
-  if (status === "setup") return screens.SetupScreen ? <screens.SetupScreen /> : <MissingScreen />;
-  if (status === "locked") {
-    return (
-      <>
-        {screens.LockScreen ? <screens.LockScreen /> : <MissingScreen />}
-        <CheckForUpdateButton />
-      </>
-    );
-  }
+  // Reached only while the unlock screens are missing from the build.
+  if (status === "setup" || status === "locked") return <MissingScreen />;
   if (info.known && info.permission && !unlock.can(info.permission)) {
     return (
       <section class="vrd-refusal">
