@@ -1,5 +1,8 @@
 // Device security and activity log operations callable from the pages: permissions, PIN throttle,
 // idle lock, profile checks, log helpers and the CSV writer.
+#include <map>
+#include <tuple>
+
 #include "api/registry.hpp"
 #include "store/audit.hpp"
 #include "store/csv.hpp"
@@ -167,6 +170,53 @@ VRD_OP("store.exportCsvAuditInput", 1, 1, "(event)", [](const Args& a) -> Json {
 
 VRD_OP("store.formatEntryTime", 2, 2, "(localDate, localTime)", [](const Args& a) -> Json {
   return formatEntryTime(a.str(0, "localDate"), a.str(1, "localTime"));
+});
+
+// What the erase page lists before erasing: unsent items grouped by table in the store's table order.
+VRD_OP("store.eraseReview", 1, 1, "(unsentItems)", [](const Args& a) -> Json {
+  static const std::vector<std::tuple<const char*, const char*, const char*>> names = {
+      {"cohorts", "club", "clubs"},
+      {"students", "child profile", "child profiles"},
+      {"assessments", "assessment", "assessments"},
+      {"classSessions", "class session", "class sessions"},
+      {"veskForms", "Vesk form", "Vesk forms"},
+      {"tombstones", "deleted child (not yet deleted on other devices)",
+       "deleted children (not yet deleted on other devices)"},
+      {"sessionTombstones", "deleted session (not yet deleted on other devices)",
+       "deleted sessions (not yet deleted on other devices)"},
+      {"irrRuns", "scoring practice", "scoring practices"},
+      {"quizAttempts", "quiz answer", "quiz answers"},
+      {"bankBooks", "book-bank book", "book-bank books"},
+      {"bookLoans", "book loan", "book loans"},
+      {"diagnostics", "skill check", "skill checks"},
+      {"nextStepPlans", "suggested plan", "suggested plans"},
+      {"liveObservations", "class note", "class notes"},
+      {"homeLinks", "home practice code", "home practice codes"},
+      {"homeSyncReports", "home check-in", "home check-ins"},
+      {"teams", "team", "teams"},
+  };
+  std::map<std::string, long long> counts;
+  long long total = 0;
+  for (const auto& item : a.arr(0, "unsentItems")) {
+    if (!item.is_object() || !item.contains("table") || !item["table"].is_string()) continue;
+    ++counts[item["table"].get<std::string>()];
+    ++total;
+  }
+  Json lines = Json::array();
+  for (const auto& [table, one, many] : names) {
+    auto it = counts.find(table);
+    if (it == counts.end()) continue;
+    lines.push_back(std::to_string(it->second) + " " + (it->second == 1 ? one : many));
+    counts.erase(it);
+  }
+  for (const auto& [table, n] : counts) lines.push_back(std::to_string(n) + " " + table);
+  Json out = Json::object();
+  out["total"] = total;
+  out["heading"] = total == 0 ? "Every record on this device has been exported."
+                              : std::to_string(total) + (total == 1 ? " record has" : " records have") +
+                                    " not been exported yet:";
+  out["lines"] = lines;
+  return out;
 });
 
 VRD_OP("store.csvText", 2, 2, "(header, rows)", [](const Args& a) -> Json {

@@ -114,3 +114,6 @@ export const formatEntryTime = (localDate: string, localTime: string): string =>
 export const csvText = (header: readonly unknown[], rows: readonly (readonly unknown[])[]): string =>
   callValue("store.csvText", [header, rows]);
 export const CSV_MIME = "text/csv;charset=utf-8";
+export const eraseReview = (
+  unsent: readonly { table: string; id: string }[],
+): { total: number; heading: string; lines: string[] } => callValue("store.eraseReview", [unsent]);

@@ -1,0 +1,146 @@
+// Settings › Offline & storage: erasing all data on this device, after a review of what was never sent,
+// the PIN again and a last check.
+import { useState } from "preact/hooks";
+import * as auth from "../core/auth";
+import { getStore } from "../store";
+import { UnlockContext, useUnlock } from "./unlock";
+import { UnlockState } from "./state";
+import { pinMessage } from "./screens";
+import { PinPad, errorText, usePinWait } from "./widgets";
+import { useContext } from "preact/hooks";
+import "./auth.css";
+
+type Step = "idle" | "review" | "pin" | "confirm" | "erasing";
+
+/** Deletes one of the small side databases; a failure or a blocked deletion is ignored. */
+function dropDatabase(name: string): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, 5000);
+    try {
+      const req = indexedDB.deleteDatabase(name);
+      req.onsuccess = req.onerror = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+    } catch {
+      clearTimeout(timer);
+      resolve();
+    }
+  });
+}
+
+export function EraseSection() {
+  const unlock = useUnlock();
+  const state = useContext(UnlockContext);
+  const [step, setStep] = useState<Step>("idle");
+  const [review, setReview] = useState<ReturnType<typeof auth.eraseReview> | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const waitMs = usePinWait(() => unlock.pinWaitMs());
+
+  if (!unlock.can("device.wipe")) return null;
+
+  const startReview = async () => {
+    setError(null);
+    try {
+      setReview(auth.eraseReview(await getStore().listUnexported()));
+      setStep("review");
+    } catch (e) {
+      setError(errorText(e));
+    }
+  };
+
+  const erase = async () => {
+    setStep("erasing");
+    setError(null);
+    try {
+      if (!unlock.can("device.wipe")) throw new Error("Only an admin can erase this device.");
+      if (!(state instanceof UnlockState)) throw new Error("Erasing is not available in this window.");
+      for (const name of ["qv-voice", "qv-backup", "qv-cloud-backup"]) await dropDatabase(name);
+      await state.wipe();
+    } catch (e) {
+      setError(errorText(e));
+      setStep("idle");
+    }
+  };
+
+  return (
+    <section class="vrd-auth-page">
+      <h2>Erase all data on this device</h2>
+      {step === "idle" && (
+        <>
+          <p>
+            Deletes every child, assessment, class session, club and teacher profile on this device, and the voice
+            recordings made here (download them first on the Recordings tab). Files in the backup folder are kept. It
+            cannot be undone.
+          </p>
+          <button type="button" onClick={() => void startReview()}>
+            Erase all data on this device
+          </button>
+        </>
+      )}
+      {step === "review" && review && (
+        <>
+          <p>{review.heading}</p>
+          {review.total > 0 && (
+            <>
+              <ul>
+                {review.lines.map((l) => (
+                  <li key={l}>{l}</li>
+                ))}
+              </ul>
+              <p>They exist only on this device. Export them to another device first, or they are lost for good.</p>
+            </>
+          )}
+          <button type="button" onClick={() => setStep("idle")}>
+            Cancel
+          </button>
+          <button type="button" onClick={() => setStep("pin")}>
+            Continue
+          </button>
+        </>
+      )}
+      {step === "pin" && (
+        <>
+          <PinPad
+            label="Enter your PIN to erase"
+            disabled={waitMs > 0}
+            message={waitMs > 0 ? auth.pinWaitMessage(waitMs) : null}
+            onPin={async (pin) => {
+              const a = await unlock.verifyPin(pin);
+              if (a.ok) setStep("confirm");
+              return pinMessage(a, "again");
+            }}
+          />
+          <button type="button" onClick={() => setStep("idle")}>
+            Cancel
+          </button>
+        </>
+      )}
+      {step === "confirm" && (
+        <>
+          <p>Last check: erase everything on this device now? This cannot be undone.</p>
+          <button type="button" onClick={() => setStep("idle")}>
+            Cancel
+          </button>
+          <button type="button" onClick={() => void erase()}>
+            Yes, erase everything
+          </button>
+        </>
+      )}
+      {step === "erasing" && <p role="status">Erasing…</p>}
+      {error && (
+        <p class="vrd-error" role="alert">
+          {error}
+        </p>
+      )}
+    </section>
+  );
+}
+
+export default function OfflinePage() {
+  return (
+    <div>
+      <EraseSection />
+    </div>
+  );
+}

@@ -1,0 +1,427 @@
+// The first-run set-up screen and the lock screen, shown by the frame for the statuses `setup` and `locked`.
+import type { ComponentType } from "preact";
+import { useCallback, useContext, useEffect, useState } from "preact/hooks";
+import * as auth from "../core/auth";
+import type { LoginTeacher } from "../store/security";
+import { UnlockState } from "./state";
+import { UnlockContext, type PinAnswer } from "./unlock";
+import { ChoosePin, ClubLogo, DEMO_PIN, HelpLink, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
+import "./auth.css";
+
+const clubForms = import.meta.glob<{ ClubForm?: ComponentType<{ onCreated?: () => void; submitLabel?: string }> }>(
+  "../roster/ClubForm.tsx",
+  { eager: true },
+);
+const updateModules = import.meta.glob<{ CheckForUpdateButton?: ComponentType }>("../app/update.tsx", { eager: true });
+const sampleModules = import.meta.glob<{ loadSampleData?: () => Promise<void> }>("../sample/load.ts");
+
+function useUnlockState(): UnlockState {
+  const v = useContext(UnlockContext);
+  if (!(v instanceof UnlockState)) throw new Error("The set-up and lock screens need the window's unlock state.");
+  const [, setN] = useState(0);
+  useEffect(() => v.subscribe(() => setN((x) => x + 1)), [v]);
+  return v;
+}
+
+/** Runs the sample-data loader of builds that carry one. */
+async function loadSampleData(): Promise<void> {
+  const loader = Object.values(sampleModules)[0];
+  if (!loader) throw new Error("no sample data in this build");
+  const mod = await loader();
+  if (!mod.loadSampleData) throw new Error("no sample data in this build");
+  await mod.loadSampleData();
+  location.hash = "#/";
+  location.reload();
+}
+
+const SAMPLE_FAILED = "The sample data could not be loaded. Close the app and try again.";
+
+// ---------------------------------------------------------------------------------------- set-up
+
+type Step = "device" | "teacher" | "pin" | "saving" | "storage" | "cohort" | "new-cohort";
+const COUNTER: Record<Step, number> = { device: 1, teacher: 2, pin: 2, saving: 2, storage: 3, cohort: 4, "new-cohort": 4 };
+
+type StorageAnswer = "asking" | "yes" | "no" | "cannot";
+
+function coarsePointer(): boolean {
+  try {
+    return matchMedia("(pointer: coarse)").matches;
+  } catch {
+    return false;
+  }
+}
+
+export function SetupScreen() {
+  const state = useUnlockState();
+  const [step, setStep] = useState<Step>(() => (state.store.currentTeacher() ? "cohort" : "device"));
+  const [deviceName, setDeviceName] = useState("");
+  const [profile, setProfile] = useState<ProfileDraft>({ display_name: "", seat: null, roles: ["ADMIN"] });
+  const [error, setError] = useState<string | null>(null);
+  const [storage, setStorage] = useState<StorageAnswer>("asking");
+  const [sample, setSample] = useState<"idle" | "loading" | "failed">("idle");
+
+  const go = (s: Step) => {
+    setError(null);
+    setStep(s);
+  };
+
+  useEffect(() => {
+    if (step !== "storage") return;
+    setStorage("asking");
+    const persist = navigator.storage?.persist?.bind(navigator.storage);
+    if (!persist) {
+      setStorage("cannot");
+      return;
+    }
+    persist().then(
+      (yes) => setStorage(yes ? "yes" : "no"),
+      () => setStorage("cannot"),
+    );
+  }, [step]);
+
+  const finishTo = async (hash: string) => {
+    await state.finishSetup();
+    location.hash = hash;
+  };
+
+  let body;
+  switch (step) {
+    case "device":
+      body = (
+        <form
+          onSubmit={(e) => {
+            e.preventDefault();
+            const m = auth.checkDeviceNameForm(deviceName);
+            if (m) setError(m);
+            else go("teacher");
+          }}
+        >
+          <h2>Name this device</h2>
+          <label>
+            Device name
+            <input
+              type="text"
+              maxLength={60}
+              placeholder="Club laptop"
+              value={deviceName}
+              onInput={(e) => setDeviceName((e.currentTarget as HTMLInputElement).value)}
+            />
+          </label>
+          <p class="vrd-hint">Other devices see this name when you share data.</p>
+          {error && <p class="vrd-error" role="alert">{error}</p>}
+          <button type="submit">Next</button>
+        </form>
+      );
+      break;
+    case "teacher":
+      body = (
+        <form
+          onSubmit={(e) => {
+            e.preventDefault();
+            const m = auth.checkProfileForm(profile, "setup");
+            if (m) setError(m);
+            else go("pin");
+          }}
+        >
+          <h2>Your teacher profile</h2>
+          <ProfileFields value={profile} onChange={setProfile} adminLocked />
+          {error && <p class="vrd-error" role="alert">{error}</p>}
+          <button type="button" onClick={() => go("device")}>
+            Back
+          </button>
+          <button type="submit">Next</button>
+        </form>
+      );
+      break;
+    case "pin":
+      body = (
+        <div>
+          <h2>Choose your PIN</h2>
+          <p>You need this PIN to open the app. It also locks the children's data on this device. Do not share it.</p>
+          {error && <p class="vrd-error" role="alert">{error}</p>}
+          <ChoosePin
+            autoFill
+            onChosen={async (pin) => {
+              setStep("saving");
+              setError(null);
+              try {
+                await state.initDevice({
+                  deviceName: deviceName.normalize("NFC").trim(),
+                  firstTeacher: {
+                    display_name: profile.display_name.normalize("NFC").trim(),
+                    seat: profile.seat,
+                    roles: auth.canonicalRoles([...profile.roles, "ADMIN"]),
+                  },
+                  pin,
+                });
+                setStep("storage");
+              } catch (e) {
+                setError(errorText(e));
+                setStep("pin");
+              }
+            }}
+          />
+          <button type="button" onClick={() => go("teacher")}>
+            Back
+          </button>
+        </div>
+      );
+      break;
+    case "saving":
+      body = (
+        <div role="status">
+          <h2>Setting up encryption…</h2>
+          <p>This takes a few seconds.</p>
+        </div>
+      );
+      break;
+    case "storage":
+      body = (
+        <div>
+          <h2>Keep data on this device</h2>
+          {storage === "asking" && <p role="status">Asking the browser to keep this app's data…</p>}
+          {storage === "yes" && (
+            <>
+              <p role="status">✓ Storage is protected.</p>
+              <p>The browser will not delete this app's data to free up space.</p>
+            </>
+          )}
+          {storage === "no" && (
+            <>
+              <p role="status">✗ The browser did not protect storage yet.</p>
+              <p>
+                If the phone runs low on space, the browser may delete this app's data. Add the app to the home screen and
+                use it often; Chrome then usually protects it. Export the data to the laptop after every session.
+              </p>
+            </>
+          )}
+          {storage === "cannot" && (
+            <>
+              <p role="status">This browser cannot protect storage.</p>
+              <p>Export the data to the laptop after every session.</p>
+            </>
+          )}
+          <button type="button" disabled={storage === "asking"} onClick={() => go("cohort")}>
+            Next
+          </button>
+        </div>
+      );
+      break;
+    case "cohort": {
+      const join = coarsePointer();
+      body = (
+        <div>
+          <h2>Children's list</h2>
+          <p>Is this the first device for this club, or does another device already have the list of children?</p>
+          {error && <p class="vrd-error" role="alert">{error}</p>}
+          <div class="vrd-auth-choices">
+            {join && (
+              <button type="button" onClick={() => void finishTo("#/import?via=join")}>
+                Join the laptop's club
+              </button>
+            )}
+            <button type="button" class="vrd-primary" onClick={() => go("new-cohort")}>
+              Start a new club
+            </button>
+            <button type="button" onClick={() => void finishTo("#/import")}>
+              Import the list from another device
+            </button>
+          </div>
+        </div>
+      );
+      break;
+    }
+    case "new-cohort": {
+      const Form = Object.values(clubForms)[0]?.ClubForm;
+      body = (
+        <div>
+          <h2>New club</h2>
+          {Form ? (
+            <Form submitLabel="Finish setup" onCreated={() => void finishTo("#/")} />
+          ) : (
+            <p class="vrd-error">The club form is not in this version yet.</p>
+          )}
+          <button type="button" onClick={() => go("cohort")}>
+            Back
+          </button>
+        </div>
+      );
+      break;
+    }
+  }
+
+  return (
+    <main class="vrd-auth">
+      <header class="vrd-auth-head">
+        <ClubLogo />
+        <h1>Set up Varnel Rodi Dada</h1>
+      </header>
+      <p class="vrd-auth-step">Step {COUNTER[step]} of 4</p>
+      {body}
+      {DEMO_PIN && (step === "device" || step === "teacher") && (
+        <section class="vrd-auth-sample">
+          <h2>Just looking around?</h2>
+          <button
+            type="button"
+            disabled={sample === "loading"}
+            onClick={() => {
+              setSample("loading");
+              loadSampleData().catch((e: unknown) => {
+                console.warn("Could not load the sample data", e);
+                setSample("failed");
+              });
+            }}
+          >
+            {sample === "loading" ? "Loading sample data…" : "Load sample data"}
+          </button>
+          {sample === "failed" && <p class="vrd-error" role="alert">{SAMPLE_FAILED}</p>}
+        </section>
+      )}
+      <HelpLink />
+    </main>
+  );
+}
+
+// ---------------------------------------------------------------------------------------- lock screen
+
+/** Turns a throttled PIN answer into the sentence under the pad. */
+export function pinMessage(a: PinAnswer, context: "unlock" | "again"): string | null {
+  return a.ok ? null : auth.pinAnswerMessage(a, context);
+}
+
+function teacherLabel(t: LoginTeacher): string {
+  return t.seat ? `${t.display_name} · ${auth.seatLabel(t.seat)}` : t.display_name;
+}
+
+export function LockScreen() {
+  const state = useUnlockState();
+  const [teachers, setTeachers] = useState<LoginTeacher[] | null>(null);
+  const [chosen, setChosen] = useState<LoginTeacher | null>(null);
+  const [listError, setListError] = useState<string | null>(null);
+  const waitMs = usePinWait(useCallback(() => state.pinWaitMs(), [state]));
+  const [sample, setSample] = useState<"idle" | "warn" | "pin" | "loading" | "failed">("idle");
+
+  useEffect(() => {
+    let live = true;
+    state.store.listTeachersForLogin().then(
+      (list) => {
+        if (!live) return;
+        setTeachers(list);
+        if (list.length === 1 && !DEMO_PIN) setChosen(list[0]);
+      },
+      (e: unknown) => live && setListError(errorText(e)),
+    );
+    return () => {
+      live = false;
+    };
+  }, [state]);
+
+  const waiting = waitMs > 0;
+  const waitText = waiting ? auth.pinWaitMessage(waitMs) : null;
+  const Check = Object.values(updateModules)[0]?.CheckForUpdateButton;
+  const phoneRemote = location.hash.startsWith("#/phone/remote");
+
+  const eraseForSample = async (pin: string) => {
+    if (!chosen) return "Choose who you are first.";
+    const a = await state.verifyTeacherPin(chosen.teacher_id, pin);
+    if (!a.ok) return pinMessage(a, "again");
+    setSample("loading");
+    try {
+      await state.wipe();
+      await loadSampleData();
+    } catch (e) {
+      console.warn("Could not load the sample data", e);
+      setSample("failed");
+    }
+    return null;
+  };
+
+  return (
+    <main class="vrd-auth">
+      <header class="vrd-auth-head">
+        <ClubLogo />
+        <h1>Varnel Rodi Dada is locked</h1>
+      </header>
+      {phoneRemote && <p>Sign in to open Phone remote.</p>}
+      {listError && <p class="vrd-error" role="alert">{listError}</p>}
+      {!teachers && !listError && <p role="status">Loading…</p>}
+      {teachers && !chosen && (
+        <div>
+          <h2>Who are you?</h2>
+          <div class="vrd-auth-choices">
+            {teachers.map((t) => (
+              <button type="button" key={t.teacher_id} onClick={() => setChosen(t)}>
+                {teacherLabel(t)}
+              </button>
+            ))}
+          </div>
+        </div>
+      )}
+      {teachers && chosen && sample !== "pin" && (
+        <div>
+          <p class="vrd-auth-who">{teacherLabel(chosen)}</p>
+          <PinPad
+            key={chosen.teacher_id}
+            label="Enter your PIN"
+            autoFill
+            disabled={waiting}
+            message={waitText}
+            onPin={async (pin) => pinMessage(await state.unlock(chosen.teacher_id, pin), "unlock")}
+          />
+          {teachers.length > 1 && (
+            <button type="button" onClick={() => setChosen(null)}>
+              Not {chosen.display_name}?
+            </button>
+          )}
+        </div>
+      )}
+      {DEMO_PIN && teachers && (
+        <section class="vrd-auth-sample">
+          <h2>Start over with sample data?</h2>
+          {sample === "idle" && (
+            <button type="button" onClick={() => setSample("warn")}>
+              Load sample data
+            </button>
+          )}
+          {sample === "warn" && (
+            <>
+              <p>
+                This erases everything on this device first: children, sessions, assessments and teachers. It cannot be
+                undone.
+              </p>
+              <button type="button" disabled={!chosen} onClick={() => setSample("pin")}>
+                Erase and load sample data
+              </button>
+              <button type="button" onClick={() => setSample("idle")}>
+                Cancel
+              </button>
+              {!chosen && <p class="vrd-hint">Choose who you are above first.</p>}
+            </>
+          )}
+          {sample === "pin" && chosen && (
+            <>
+              <PinPad
+                label="Enter your PIN to erase"
+                autoFill
+                disabled={waiting}
+                message={waitText}
+                onPin={eraseForSample}
+              />
+              <button type="button" onClick={() => setSample("idle")}>
+                Cancel
+              </button>
+            </>
+          )}
+          {sample === "loading" && (
+            <button type="button" disabled>
+              Loading sample data…
+            </button>
+          )}
+          {sample === "failed" && <p class="vrd-error" role="alert">{SAMPLE_FAILED}</p>}
+        </section>
+      )}
+      {Check && <Check />}
+      <HelpLink />
+    </main>
+  );
+}
