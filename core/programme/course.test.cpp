@@ -251,7 +251,10 @@ TEST(Known, WhatEachBandKnowsAtL01L04L12) {
   std::set<std::string> steps;
   for (const Strings& s : trickyWordSteps()) steps.insert(s.begin(), s.end());
   EXPECT_EQ(distinct, steps);
-  EXPECT_EQ(adv->patterns.back(), "are");
+  EXPECT_EQ(adv->sounds, all);
+  EXPECT_EQ(adv->patterns,
+            plus(plus({"two_syllable"}, intPatterns), {"-ly", "soft_c", "soft_g", "ph", "schwa", "-ed", "-ing", "-er",
+                                                       "-est", "multi_syllable", "air", "ear", "are"}));
 
   EXPECT_EQ(knownContent("MENTOR", "L01"), std::nullopt);
   EXPECT_EQ(knownContent("B1", "L13"), std::nullopt);
