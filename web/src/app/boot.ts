@@ -81,7 +81,7 @@ async function hasRow(db: IDBDatabase, tables: string[]): Promise<boolean> {
   return false;
 }
 
-async function hasData(name: string, tables: string[]): Promise<boolean> {
+export async function hasData(name: string, tables: string[]): Promise<boolean> {
   const db = await openExisting(name);
   if (!db) return false;
   try {
