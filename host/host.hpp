@@ -31,6 +31,9 @@ bool isAppAddress(const char* uri);
 void startHelper();
 void stopHelper();
 
+// Window icon (icon.cpp).
+void setWindowIcon();
+
 // Windows, downloads and permissions (windows.cpp).
 WebKitWebContext* createWebContext();
 bool openMainWindow(WebKitWebContext* context);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) return cannotStart();
   g_set_prgname(kAppId);
   g_set_application_name(vrd::kProductName);
+  setWindowIcon();
 
   GError* error = nullptr;
   if (!loadAppFiles(&error)) {

@@ -96,6 +96,25 @@ void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std
   g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), watched);
   g_signal_connect(view, "print", G_CALLBACK(printRequested), watched);
   webkit_user_content_manager_register_script_message_handler(content, "vrdtest");
+  if (std::getenv("VRD_TEST_MEASURE")) {
+    // Start-up measuring: the page's first contentful paint and the moment the app drew its
+    // first content, as wall-clock milliseconds.
+    static const char kPaint[] =
+        "(() => { const send = (m) => window.webkit.messageHandlers.vrdtest.postMessage(m);"
+        " new PerformanceObserver((list) => { for (const e of list.getEntries())"
+        "   if (e.name === 'first-contentful-paint') send({ paint: performance.timeOrigin + e.startTime }); })"
+        "   .observe({ type: 'paint', buffered: true });"
+        " const shown = () => requestAnimationFrame(() => requestAnimationFrame(() => send({ appShown: Date.now() })));"
+        " document.addEventListener('DOMContentLoaded', () => { const app = document.getElementById('app');"
+        "   if (!app) return; if (app.firstChild) return shown();"
+        "   const o = new MutationObserver(() => { o.disconnect(); shown(); }); o.observe(app, { childList: true }); });"
+        "})();";
+    WebKitUserScript* script =
+        webkit_user_script_new(kPaint, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
   g_signal_connect(content, "script-message-received::vrdtest", G_CALLBACK(pageMessage), watched);
 }
 

@@ -127,11 +127,14 @@ void placeholderFailed(WebKitDownload* download, GError*, gpointer) {
 }
 
 gboolean decideDestination(WebKitDownload* download, const gchar* suggested, gpointer) {
-  gchar* folder = g_build_filename(g_get_home_dir(), "Downloads", nullptr);
-  bool known = g_file_test(folder, G_FILE_TEST_IS_DIR);
-  if (!known) {
-    g_free(folder);
-    return FALSE;  // the web view's own proposal stands
+  gchar* downloads = g_build_filename(g_get_home_dir(), "Downloads", nullptr);
+  std::string folder = downloads;
+  g_free(downloads);
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    // No Downloads folder: the place stays the one the web view proposes (the desktop's
+    // download folder, else the home folder), but the name still never overwrites or fails.
+    const char* proposed = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    folder = proposed ? proposed : g_get_home_dir();
   }
   std::string name = downloadBaseName(suggested ? suggested : "").value_or("download");
   // Claiming the name by creating it exclusively closes the gap between "is it free?" and the
@@ -144,7 +147,6 @@ gboolean decideDestination(WebKitDownload* download, const gchar* suggested, gpo
     }
     return errno == EEXIST;
   });
-  g_free(folder);
   if (!path) return FALSE;
   gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
   if (!uri) return FALSE;

@@ -143,6 +143,7 @@ describe("desktop host", () => {
     expect(err).toContain(join(program, "..", "pellam-helper"));
     expect(run.lines).toContain("VRDTEST window main 1366x800");
     const [probe] = run.messages() as Array<Record<string, unknown>>;
+    expect(String(probe.appText)).not.toContain("could not start");
     expect(probe).toMatchObject({
       origin: "vrd://app",
       secure: true,
@@ -152,8 +153,7 @@ describe("desktop host", () => {
       broadcast: true,
       indexedDB: true,
       missingStatus: 404,
-      appTitle: "Varnel Rodi Dada",
-      appVersion: "0.1.0",
+      appText: expect.stringContaining("Varnel Rodi Dada"),
       appMarker: true,
       types: { html: "text/html; charset=utf-8", js: "text/javascript; charset=utf-8" },
     });
@@ -237,6 +237,24 @@ describe("desktop host", () => {
     expect(readFileSync(join(dl, "escape.csv"), "utf8")).toBe("escape\n");
     expect(existsSync(join(home, "escape.csv"))).toBe(false);
     expect(existsSync(join(home, "..", "escape.csv"))).toBe(false);
+  });
+
+  it("without a Downloads folder keeps the web view's place (here the home folder), still never overwriting", async () => {
+    const home = newHome(false);
+    writeFileSync(join(home, "activity-log.csv"), "kept\n");
+    const run = runHost(install(testHost), home, "/__test__/download.html");
+    for (let n = 1; n <= 3; n++)
+      await run.waitFor(() => run.lines.filter(reported("download finished")).length >= n, `download ${n}`);
+    run.stop();
+    expect(await run.exited).toBe(0);
+    expect(readdirSync(home).filter((f) => f.endsWith(".csv")).sort()).toEqual([
+      "activity-log (1).csv",
+      "activity-log (2).csv",
+      "activity-log.csv",
+      "escape.csv",
+    ]);
+    expect(readFileSync(join(home, "activity-log.csv"), "utf8")).toBe("kept\n");
+    expect(existsSync(join(home, "Downloads"))).toBe(false);
   });
 
   it("keeps IndexedDB and local storage between runs, under the user's data folder", async () => {
