@@ -22,8 +22,27 @@ void sizeChanged(GtkWidget*, GdkRectangle* area, gpointer data) {
   report("window " + w->label + " " + std::to_string(w->width) + "x" + std::to_string(w->height));
 }
 
+void snapshotTaken(GObject* view, GAsyncResult* result, gpointer path) {
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (surface) {
+    cairo_surface_write_to_png(surface, static_cast<const char*>(path));
+    cairo_surface_destroy(surface);
+    report(std::string("snapshot ") + static_cast<const char*>(path));
+  }
+}
+
+gboolean takeSnapshot(gpointer view) {
+  webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(view), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                               WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken,
+                               const_cast<char*>(std::getenv("VRD_TEST_SNAPSHOT")));
+  return G_SOURCE_REMOVE;
+}
+
 void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
+  // A picture of the main window shortly after it loaded, for looking at the pages by eye.
+  if (std::getenv("VRD_TEST_SNAPSHOT") && static_cast<Watched*>(data)->label == "main")
+    g_timeout_add(2500, takeSnapshot, view);
   const char* uri = webkit_web_view_get_uri(view);
   report("loaded " + static_cast<Watched*>(data)->label + " " + (uri ? uri : ""));
 }
