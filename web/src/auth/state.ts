@@ -89,7 +89,10 @@ export class UnlockState implements UnlockView {
   async start(): Promise<void> {
     if (this.started) return;
     this.started = true;
-    if (typeof window !== "undefined") window.addEventListener("message", this.onMessage);
+    if (typeof window !== "undefined") {
+      window.addEventListener("message", this.onMessage);
+      this.watchScreenOpening();
+    }
     if (!(await this.store.isInitialized())) {
       this.setStatus("setup");
       return;
@@ -321,6 +324,19 @@ export class UnlockState implements UnlockView {
 
   // ------------------------------------------------------------------ handover to a screen window
 
+  /**
+   * Whichever page opens a classroom screen (an address on a `/screen/` route), the window it gets back
+   * becomes this window's one requester; a later opening replaces it.
+   */
+  private watchScreenOpening(): void {
+    const open = window.open.bind(window);
+    window.open = (url?: string | URL, target?: string, features?: string) => {
+      const win = open(url, target, features);
+      if (win && String(url ?? "").includes("#/screen/")) this.registerScreenWindow(win);
+      return win;
+    };
+  }
+
   /** The classroom screen window this window opened: the only one its key is handed to. */
   registerScreenWindow(win: Window | null): void {
     this.requester = win;
@@ -378,7 +394,7 @@ export function createUnlockState(): UnlockState {
   return current;
 }
 
-/** Opens (or reuses) a named classroom window and lets it take over this window's unlock. */
+/** Opens (or reuses) a named classroom window, which then takes over this window's unlock. */
 export function openScreenWindow(path: string, name = "pellam-big-screen", features?: string): Window | null {
   const win = window.open(`${location.pathname}${location.search}#${path}`, name, features);
   current?.registerScreenWindow(win);
