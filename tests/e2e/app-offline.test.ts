@@ -68,7 +68,9 @@ it("serves the app offline and installs a new version only after approval", asyn
 
   await page.reload();
   await page.getByText(`A new version is ready. Download size: ${changedSize} B.`).waitFor({ timeout: 15000 });
+  const reloaded = page.waitForEvent("load", { timeout: 30000 });
   await page.getByRole("button", { name: "Update now" }).click();
+  await reloaded;
   await page.waitForFunction(
     (v) =>
       new Promise<boolean>((resolve) => {
@@ -82,10 +84,13 @@ it("serves the app offline and installs a new version only after approval", asyn
     { timeout: 30000, polling: 250 },
   );
   await page.getByRole("heading", { name: "Set up Varnel Rodi Dada" }).waitFor();
-  expect(await page.evaluate(() => caches.has("qv-update-approval"))).toBe(false);
-  expect((await page.evaluate(() => caches.keys())).filter((k) => k.startsWith("qv-offline-"))).toEqual([
-    `qv-offline-${second.version}`,
-  ]);
+  // Activation clears the approval and the older package.
+  await page.waitForFunction(async () => !(await caches.has("qv-update-approval")), null, { polling: 100 });
+  await page.waitForFunction(
+    async (v) => (await caches.keys()).filter((k) => k.startsWith("qv-offline-")).join() === `qv-offline-${v}`,
+    second.version,
+    { polling: 100 },
+  );
 
   // The lock screen's check now finds nothing newer.
   await setUpDevice(page);
