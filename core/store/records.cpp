@@ -166,7 +166,7 @@ std::string rowProblem(const std::string& table, const Json& row) {
       return "has no exported flag of 0 or 1";
     const Json& enc = row.contains("enc") ? row["enc"] : Json();
     if (!enc.is_object() || !isBytes(enc.value("iv", Json()), 12, 12) ||
-        !isBytes(enc.value("ct", Json()), 16, SIZE_MAX))
+        !isBytes(enc.value("ct", Json()), 16, 1ull << 40))
       return "has no sealed box";
     return "";
   }
