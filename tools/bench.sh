@@ -5,3 +5,4 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
 build/native/bin/vrdcore_bench --benchmark_min_time=0.2
 node bench/web/boundary.bench.mjs
+node bench/app/lock-screen.bench.mjs

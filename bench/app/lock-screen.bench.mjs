@@ -1,0 +1,92 @@
+// From navigation to the lock screen painted on a set-up device in Chromium: time, and the script, style and
+// WebAssembly bytes loaded before it (raw and gzip-compressed), with the script chunks named.
+import { chromium } from "playwright-core";
+import { readFileSync } from "node:fs";
+import { gzipSync } from "node:zlib";
+import { join } from "node:path";
+import { startServer } from "../../tools/serve.mjs";
+
+const RUNS = 7;
+const PIN = "246810";
+const root = "build/web";
+const server = await startServer(root, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"],
+});
+
+async function setUp(page) {
+  await page.goto(url);
+  await page.getByLabel("Device name").fill("Bench laptop");
+  await page.getByRole("button", { name: "Next" }).click();
+  await page.getByLabel("Name", { exact: true }).fill("Ada");
+  await page.getByRole("button", { name: "Next" }).click();
+  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
+  await page.keyboard.type(PIN);
+  await page.getByText("Enter the same PIN again").waitFor();
+  await page.keyboard.type(PIN);
+  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
+}
+
+// Records when the lock screen's heading is first on screen (the frame after it appears in the document).
+const watchPaint = () => {
+  const seen = () => [...document.querySelectorAll("h1")].some((h) => h.textContent?.endsWith("is locked"));
+  new MutationObserver((_, obs) => {
+    if (!seen()) return;
+    obs.disconnect();
+    requestAnimationFrame(() => {
+      globalThis.__lockPainted = performance.now();
+    });
+  }).observe(document, { childList: true, subtree: true });
+};
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kb = (n) => (n / 1000).toFixed(1);
+
+try {
+  // The worker is blocked so that every run fetches from the server, as a first visit does.
+  const context = await browser.newContext({ serviceWorkers: "block" });
+  await context.addInitScript(watchPaint);
+  await setUp(await context.newPage());
+
+  const times = [];
+  let loaded = [];
+  for (let i = 0; i < RUNS; i++) {
+    const page = await context.newPage();
+    const requests = [];
+    page.on("request", (r) => requests.push({ url: r.url(), type: r.resourceType(), at: Date.now() }));
+    await page.goto(url);
+    await page.waitForFunction(() => typeof globalThis.__lockPainted === "number", null, { timeout: 30000 });
+    const painted = await page.evaluate(() => globalThis.__lockPainted);
+    const paintedWall = Date.now();
+    times.push(painted);
+    loaded = requests.filter((r) => r.at <= paintedWall && r.url.startsWith(url));
+    await page.close();
+  }
+
+  const groups = { script: [], style: [], wasm: [] };
+  for (const r of loaded) {
+    const path = new URL(r.url).pathname.slice(1) || "index.html";
+    const kind = path.endsWith(".wasm") ? "wasm" : path.endsWith(".css") ? "style" : path.endsWith(".js") ? "script" : null;
+    if (!kind) continue;
+    const bytes = readFileSync(join(root, path));
+    groups[kind].push({ path, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+  }
+  console.log(`\nlock screen painted after navigation (median of ${RUNS}): ${median(times).toFixed(0)} ms` +
+    `  [min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}]`);
+  console.log("loaded before it        raw KB   gzip KB");
+  for (const [kind, files] of Object.entries(groups)) {
+    const raw = files.reduce((s, f) => s + f.raw, 0);
+    const gz = files.reduce((s, f) => s + f.gzip, 0);
+    console.log(`${kind.padEnd(22)} ${kb(raw).padStart(7)}  ${kb(gz).padStart(8)}`);
+  }
+  console.log("script chunks:", groups.script.map((f) => f.path).join(", "));
+  const scriptGzip = groups.script.reduce((s, f) => s + f.gzip, 0);
+  console.log(`first-load script without the WebAssembly core: ${kb(scriptGzip)} KB gzip (target ≤ 150 KB)`);
+} finally {
+  await browser.close();
+  server.close();
+}
