@@ -61,3 +61,28 @@ it("refuses a page the profile may not open, and shows unknown addresses as not 
   await page.waitForFunction(() => location.hash === "#/");
   await page.context().close();
 });
+
+it("opens the family app on the bare address when the device has home-practice data but no teacher data", async () => {
+  const page = await app.open("#/help");
+  await page.evaluate(
+    () =>
+      new Promise<void>((resolve, reject) => {
+        const req = indexedDB.open("qv-home", 1);
+        req.onupgradeneeded = () => req.result.createObjectStore("codes", { keyPath: "id" });
+        req.onsuccess = () => {
+          const tx = req.result.transaction("codes", "readwrite");
+          tx.objectStore("codes").put({ id: "c1" });
+          tx.oncomplete = () => {
+            req.result.close();
+            resolve();
+          };
+        };
+        req.onerror = () => reject(req.error);
+      }),
+  );
+  await page.goto(app.url);
+  await page.waitForFunction(() => location.hash === "#/home/play");
+  await page.getByText("This page is not in this version yet.").waitFor();
+  expect(await page.getByRole("heading", { name: "Set up Varnel Rodi Dada" }).count()).toBe(0);
+  await page.context().close();
+});
