@@ -94,7 +94,7 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
   if (classes.home) {
     return (
       <UnlockContext.Provider value={unlock}>
-        <main class="vrd-plain">
+        <main class="vrd-plain" data-plain-font="">
           <PageView route={route} info={info} />
         </main>
         <UpdatePrompt />
@@ -105,7 +105,7 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
   const unlocked = status === "unlocked";
   const layout = layoutOf(route.path, wide);
   const rail = unlocked && layout === "side" && wide;
-  const plainFont = (classes.screen || classes.bare) && !classes.print;
+  const plainFont = (classes.screen || route.path === "/cards") && !classes.print;
 
   return (
     <UnlockContext.Provider value={unlock}>
@@ -456,6 +456,9 @@ function TopBar({
     menuRef.current?.focus();
   }, []);
   useEffect(() => setOpen(false), [route.path]);
+  useEffect(() => {
+    document.documentElement.toggleAttribute("data-drawer-open", open);
+  }, [open]);
   if (!showBar) return <header class="vrd-topbar vrd-topbar-slim" />;
   const teacher = unlock.teacher;
   const group = menu.current ? menu.groups[menu.current.group] : undefined;

@@ -35,3 +35,9 @@ export function appBaseAddress(): string {
   if (isNativeShell()) return hostedWebAddress;
   return location.origin + location.pathname;
 }
+
+/** Where the native apps can be downloaded; the hosted web build offers these on its set-up and lock screens. */
+export const nativeAppDownloads: readonly { label: string; href: string }[] = [
+  { label: "Laptop app (Linux)", href: `${hostedWebAddress}downloads/varnel-rodi-dada-laptop.deb` },
+  { label: "Phone app (Android)", href: `${hostedWebAddress}downloads/varnel-rodi-dada-phone.apk` },
+];
