@@ -108,7 +108,7 @@ export default function CohortSettingsPage() {
   const unlock = useUnlock();
   const cohort = unlock.cohort as Cohort | null;
   if (!cohort) return <NoClub />;
-  return <SettingsForm key={cohort.cohort_id + cohort.updated_at} cohort={cohort} />;
+  return <SettingsForm key={cohort.cohort_id} cohort={cohort} />;
 }
 
 function SettingsForm({ cohort }: { cohort: Cohort }) {
@@ -126,7 +126,7 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
     e.preventDefault();
     setNotice("");
     setError("");
-    if (!unlock.can("settings.open")) {
+    if (!unlock.can("cohort.configure")) {
       setError("Could not save: you do not have the right to change the club's settings.");
       return;
     }

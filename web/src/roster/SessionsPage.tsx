@@ -302,8 +302,7 @@ function SessionDialog(props: {
     setBusy(true);
     try {
       await deleteSessionRecord(s.class_session_id);
-      const t = unlock.teacher;
-      await logActivity(t ? { seat: t.seat, roles: t.roles } : null, "SESSION_DELETE", s.class_session_id, {
+      await logActivity("SESSION_DELETE", s.class_session_id, {
         session_date: s.session_date,
         week_number: s.week_number,
       });

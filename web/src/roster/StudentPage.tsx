@@ -165,10 +165,10 @@ function DeletePanel({ student }: { student: Student }) {
       const teacher = unlock.teacher;
       const by = { by_seat: teacher?.seat ?? null, by_roles: teacher?.roles ?? [] };
       const entry = await deleteChild(student.student_id, by);
-      await logActivity({ seat: by.by_seat, roles: by.by_roles }, "STUDENT_DELETE", student.student_id, {
-        assessments: entry.assessments_deleted ?? 0,
-        vesk_forms: entry.vesk_forms_deleted ?? 0,
-        class_sessions: entry.class_sessions_updated ?? 0,
+      await logActivity("STUDENT_DELETE", student.student_id, {
+        assessments: entry.assessments_deleted,
+        vesk_forms: entry.vesk_forms_deleted,
+        class_sessions: entry.class_sessions_updated,
       });
       navigate("/students", { deleted: "1" });
     } catch (e) {

@@ -2,6 +2,7 @@
 // Every change to a class session goes through one read-change-write path so two windows never undo each other.
 import { getStore, type DeletionEntry, type RecordStore, type StoreRecord } from "../store";
 import { call } from "../core/core";
+import { writeActivity } from "../auth/activity";
 import { readSetting, writeSetting } from "../platform/settings";
 import {
   buildSession,
@@ -228,19 +229,6 @@ export async function deleteSessionRecord(id: string, store: RecordStore = getSt
   return store.deleteClassSession(id);
 }
 
-/** Writes an activity entry; never fails its caller. */
-export async function logActivity(
-  who: { seat: string | null; roles: string[] } | null,
-  action: string,
-  target: string | null,
-  details: Record<string, unknown> = {},
-  store: RecordStore = getStore(),
-): Promise<void> {
-  try {
-    const s = store as RecordStore & { audit?: (e: Record<string, unknown>) => Promise<unknown> };
-    if (typeof s.audit !== "function") return;
-    await s.audit({ seat: who?.seat ?? null, roles: who?.roles ?? [], action, target_id: target, details });
-  } catch {
-    /* the log never blocks the action */
-  }
-}
+/** Writes an activity entry for the current teacher; never fails its caller. */
+export const logActivity = (action: string, target: string | null, details: Record<string, string | number> = {}) =>
+  writeActivity(action, target, details);
