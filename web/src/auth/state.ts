@@ -14,6 +14,8 @@ export const CURRENT_CLUB_KEY = "qv-current-club";
 export const HANDOVER_WAIT_MS = 1500;
 const HOLD_RELEASE_MS = 5000;
 const WIPE_TIMEOUT_MS = 20000;
+/** Tells the application's other windows that the device was erased, so none keeps an old key. */
+const DEVICE_CHANNEL = "qv-device";
 
 type Listener = () => void;
 
@@ -93,6 +95,7 @@ export class UnlockState implements UnlockView {
       window.addEventListener("message", this.onMessage);
       this.watchScreenOpening();
     }
+    this.listenForErase();
     if (!(await this.store.isInitialized())) {
       this.setStatus("setup");
       return;
@@ -275,6 +278,28 @@ export class UnlockState implements UnlockView {
 
   // ------------------------------------------------------------------ erase
 
+  private channel: BroadcastChannel | null = null;
+
+  private listenForErase(): void {
+    if (typeof BroadcastChannel === "undefined") return;
+    try {
+      this.channel = new BroadcastChannel(DEVICE_CHANNEL);
+    } catch {
+      return;
+    }
+    this.channel.onmessage = (e: MessageEvent) => {
+      if ((e.data as { type?: unknown } | null)?.type !== "erased") return;
+      this.idle.stop();
+      this.store.lock();
+      this.store.forgetDeviceId();
+      this.teacher = null;
+      this.cohort = null;
+      this.status = "setup";
+      if (typeof location !== "undefined") location.hash = "#/";
+      this.emit();
+    };
+  }
+
   /**
    * Erases the device. Resolves only once the database is really gone; a failure or time-out rejects
    * and leaves this window as it was, so the caller can show the error instead of the set-up screen.
@@ -315,6 +340,11 @@ export class UnlockState implements UnlockView {
       console.warn("Could not write to the activity log", e);
     }
     this.writeThrottle(null);
+    try {
+      this.channel?.postMessage({ type: "erased" });
+    } catch (e) {
+      console.warn("Could not tell the other windows about the erase", e);
+    }
     this.teacher = null;
     this.cohort = null;
     this.status = "setup";
