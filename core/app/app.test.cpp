@@ -201,6 +201,9 @@ TEST(Menu, ItemAndTabLinksWithAndWithoutAnchors) {
   EXPECT_EQ(tabLink(MenuTab{"s", {MenuItem{"Scoring practice", "/irr/score"}}}, none), "#/irr/score");
   EXPECT_EQ(tabLink(MenuTab{"b", {buddies}}, none), "#/sessions");
   EXPECT_EQ(tabLink(MenuTab{"e", {}}, none), "#/");
+  // The rail goes to the first usable item of the first tab, focus route or not.
+  EXPECT_EQ(groupLink(MenuGroup{"Guide", "", true, {scoring}}, none), "#/irr/score");
+  EXPECT_EQ(groupLink(MenuGroup{"Teach", "", false, {MenuTab{"t", {buddies, plain}}}}, none), "#/blocks");
 }
 
 TEST(SessionAnchors, CurrentAndNextWithTies) {

@@ -158,6 +158,15 @@ std::string tabLink(const MenuTab& tab, const Anchors& anchors) {
   return "#/";
 }
 
+std::string groupLink(const MenuGroup& group, const Anchors& anchors) {
+  if (group.tabs.empty()) return "#/";
+  for (const auto& i : group.tabs.front().items) {
+    ItemLink l = itemLink(i, anchors);
+    if (l.usable) return l.link;
+  }
+  return tabLink(group.tabs.front(), anchors);
+}
+
 namespace {
 std::string field(const text::Json& s, const char* name) {
   auto it = s.find(name);
@@ -246,7 +255,7 @@ text::Json frameMenuJson(const std::set<std::string>& permissions, std::string_v
   for (size_t g = 0; g < menu.size(); ++g) {
     auto& gj = groups[g];
     gj["current"] = cur && cur->group == g;
-    gj["link"] = tabLink(menu[g].tabs.front(), anchors);
+    gj["link"] = groupLink(menu[g], anchors);
     for (size_t t = 0; t < menu[g].tabs.size(); ++t) {
       auto& tj = gj["tabs"][t];
       tj["current"] = cur && cur->group == g && cur->tab == t;

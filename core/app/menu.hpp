@@ -58,6 +58,8 @@ struct ItemLink {
 };
 ItemLink itemLink(const MenuItem& item, const Anchors& anchors);
 std::string tabLink(const MenuTab& tab, const Anchors& anchors);
+// The rail's link for a group: the first usable item of its first tab.
+std::string groupLink(const MenuGroup& group, const Anchors& anchors);
 
 struct SessionAnchorIds {
   std::optional<std::string> current, next;

@@ -3,8 +3,9 @@
 import type { ComponentType } from "preact";
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { UnlockContext } from "../auth/unlock";
-import { frameMenu, layoutOf, permissionNames, routeInfo, type FrameMenu, type RouteInfo } from "../core/app";
+import { frameMenu, layoutOf, permissionNames, routeInfo, routeTable, type FrameMenu, type RouteInfo } from "../core/app";
 import { seatLabel } from "../core/auth";
+import { isPhoneApp } from "../platform/host";
 import { getStore } from "../store";
 import { assessmentContentProblems } from "./contentCheck";
 import { useSessionAnchors, type SessionSource } from "./anchors";
@@ -69,6 +70,19 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
 
   const firstCheckDone = useClassCheck(unlock, cohortId);
   useDailyJobs(status === "unlocked" && cohortId !== null, info);
+  useFirstLoadPages(status === "unlocked");
+  useTeacherSync(route, unlock);
+  const phonesOnLaptop =
+    !isPhoneApp() &&
+    !phoneView &&
+    cohortId !== null &&
+    !info.classes.bare &&
+    !info.classes.home &&
+    !info.classes.screen &&
+    !route.path.startsWith("/teacher") &&
+    route.path !== "/remote" &&
+    unlock.can("bundle.import_roster");
+  const restarts = usePhonePolling(phonesOnLaptop, unlock);
 
   const routeKey = route.path + "?" + JSON.stringify(route.params);
   const anchors = useSessionAnchors(sessions, cohortId, routeKey);
@@ -136,6 +150,8 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
               firstCheckDone={firstCheckDone}
               phoneView={phoneView}
               wide={wide}
+              restarts={restarts}
+              phonesBanner={phonesOnLaptop}
             />
           <UpdatePrompt />
           <footer class="vrd-footer">
@@ -147,21 +163,19 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
   );
 }
 
-function Content({
-  unlock,
-  route,
-  info,
-  firstCheckDone,
-  phoneView,
-  wide,
-}: {
+interface GateProps {
   unlock: UnlockLike;
   route: Route;
   info: RouteInfo;
   firstCheckDone: boolean;
   phoneView: boolean;
   wide: boolean;
-}) {
+  restarts: number;
+  phonesBanner: boolean;
+}
+
+function Content(props: GateProps) {
+  const { unlock, info } = props;
   // The set-up and lock screens bring their own main region.
   const screens = unlockScreens();
   const broken = assessmentContentProblems().length > 0;
@@ -171,26 +185,12 @@ function Content({
   }
   return (
     <main class="vrd-main" id="vrd-main">
-      <Gate unlock={unlock} route={route} info={info} firstCheckDone={firstCheckDone} phoneView={phoneView} wide={wide} />
+      <Gate {...props} />
     </main>
   );
 }
 
-function Gate({
-  unlock,
-  route,
-  info,
-  firstCheckDone,
-  phoneView,
-  wide,
-}: {
-  unlock: UnlockLike;
-  route: Route;
-  info: RouteInfo;
-  firstCheckDone: boolean;
-  phoneView: boolean;
-  wide: boolean;
-}) {
+function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, phonesBanner }: GateProps) {
   const problems = assessmentContentProblems();
   if (problems.length > 0) return <ContentBroken problems={problems} />;
   const status = unlock.status;
@@ -222,12 +222,13 @@ function Gate({
   const offerPhone = route.path === "/" && !!unlock.cohort && !phoneView && !wide;
   return (
     <>
+      {phonesBanner && areaModules().map((m, i) => m.PhonesBanner && <m.PhonesBanner key={i} />)}
       {offerPhone && (
         <button type="button" class="vrd-switch-phone" onClick={() => setPhoneView(true)}>
           Switch to phone version
         </button>
       )}
-      <PageView route={route} info={info} />
+      <PageView route={route} info={info} restarts={restarts} />
     </>
   );
 }
@@ -273,11 +274,11 @@ function NotInThisVersion() {
   return <p class="vrd-placeholder">This page is not in this version yet.</p>;
 }
 
-/** The route's page, loaded on first use; a new path gives a fresh page. */
-function PageView({ route, info }: { route: Route; info: RouteInfo }) {
+/** The route's page, loaded on first use; a new path, or a restart after a merge, gives a fresh page. */
+function PageView({ route, info, restarts = 0 }: { route: Route; info: RouteInfo; restarts?: number }) {
   if (!info.known) return <NotFound />;
   if (!pageLoader(route.path)) return <NotInThisVersion />;
-  return <LoadedPage key={route.path} path={route.path} />;
+  return <LoadedPage key={`${route.path}#${restarts}`} path={route.path} />;
 }
 
 function LoadedPage({ path }: { path: string }) {
@@ -328,6 +329,51 @@ function useClassCheck(unlock: UnlockLike, cohortId: string | null): boolean {
   }, [cohortId, unlock]);
   // Held from the moment a club is known until the first check ends; without a club nothing is held.
   return firstDone || (cohortId === null && examined.current.size === 0);
+}
+
+/** The pages every teacher reaches for first are fetched once a teacher is in, so they open at once. */
+function useFirstLoadPages(unlocked: boolean): void {
+  const done = useRef(false);
+  useEffect(() => {
+    if (!unlocked || done.current) return;
+    done.current = true;
+    for (const r of routeTable()) if (r.firstLoad && pageLoader(r.path)) void loadPage(r.path).catch(() => undefined);
+  }, [unlocked]);
+}
+
+function useTeacherSync(route: Route, unlock: UnlockLike): void {
+  const key = route.path === "/teacher/sync" ? JSON.stringify(route.params) : null;
+  useEffect(() => {
+    if (key === null) return;
+    for (const m of areaModules()) {
+      try {
+        m.onTeacherSync?.(route, unlock);
+      } catch (e) {
+        console.warn("The phone invitation could not be opened", e);
+      }
+    }
+    // The route object is new on every change; the key says when it really changed.
+  }, [key, unlock]);
+}
+
+/** Runs the phone polling while its conditions hold; answers a counter that grows with each automatic merge. */
+function usePhonePolling(active: boolean, unlock: UnlockLike): number {
+  const [restarts, setRestarts] = useState(0);
+  const cohort = active ? unlock.cohort : null;
+  useEffect(() => {
+    if (!cohort) return;
+    const stops: (() => void)[] = [];
+    for (const m of areaModules()) {
+      if (typeof m.startPhonePolling !== "function") continue;
+      try {
+        stops.push(m.startPhonePolling({ cohort, restartPage: () => setRestarts((n) => n + 1) }));
+      } catch (e) {
+        console.warn("Could not start looking for phone data", e);
+      }
+    }
+    return () => stops.forEach((stop) => stop());
+  }, [cohort]);
+  return restarts;
 }
 
 function useDailyJobs(ready: boolean, info: RouteInfo): void {

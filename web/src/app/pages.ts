@@ -1,6 +1,8 @@
 // Page registry: every area's `pages.ts` maps route paths to page loaders; pages load on first use and
 // are kept for the life of the window.
 import type { ComponentType } from "preact";
+import type { CohortRecord, UnlockView } from "../auth/unlock";
+import type { Route } from "./route";
 
 export type PageModule = { default: ComponentType };
 export type PageLoader = () => Promise<PageModule>;
@@ -12,6 +14,12 @@ export interface AreaModule {
   onClubUnlocked?: (cohort: { cohort_id: string } & Record<string, unknown>) => Promise<void>;
   /** Daily work started once per window after unlock (backups, uploads). */
   dailyJobs?: () => Promise<void>;
+  /** Called whenever the route is /teacher/sync, also when only its query changes (phone invitations). */
+  onTeacherSync?: (route: Route, unlock: UnlockView) => void;
+  /** On the laptop: polls for phone data and merges it while the frame's conditions hold; answers the stop function. */
+  startPhonePolling?: (ctx: { cohort: CohortRecord; restartPage: () => void }) => () => void;
+  /** Shown above the page while phone polling runs (waiting phone packs, a finished merge). */
+  PhonesBanner?: ComponentType;
 }
 
 const areas = import.meta.glob<AreaModule>("../*/pages.ts", { eager: true });
