@@ -1,13 +1,12 @@
 // Settings › Offline & storage: erasing all data on this device, after a review of what was never sent,
 // the PIN again and a last check.
-import { useState } from "preact/hooks";
+import { useCallback, useContext, useState } from "preact/hooks";
 import * as auth from "../core/auth";
 import { getStore } from "../store";
 import { UnlockContext, useUnlock } from "./unlock";
 import { UnlockState } from "./state";
 import { pinMessage } from "./screens";
 import { PinPad, errorText, usePinWait } from "./widgets";
-import { useContext } from "preact/hooks";
 import "./auth.css";
 
 type Step = "idle" | "review" | "pin" | "confirm" | "erasing";
@@ -35,7 +34,7 @@ export function EraseSection() {
   const [step, setStep] = useState<Step>("idle");
   const [review, setReview] = useState<ReturnType<typeof auth.eraseReview> | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const waitMs = usePinWait(() => unlock.pinWaitMs());
+  const waitMs = usePinWait(useCallback(() => unlock.pinWaitMs(), [unlock]));
 
   if (!unlock.can("device.wipe")) return null;
 

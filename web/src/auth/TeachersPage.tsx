@@ -1,11 +1,11 @@
 // Settings › Teachers: the device's teacher profiles — add with their own PIN, edit, new PIN, delete.
-import { useEffect, useState } from "preact/hooks";
+import { useCallback, useEffect, useState } from "preact/hooks";
 import * as auth from "../core/auth";
 import { getStore } from "../store";
 import "../store/security";
 import { writeActivity } from "./activity";
 import { useUnlock, type TeacherView } from "./unlock";
-import { ChoosePin, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
+import { ChoosePin, DEMO_PIN, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
 import { pinMessage } from "./screens";
 import "./auth.css";
 
@@ -25,7 +25,7 @@ export default function TeachersPage() {
   const [mode, setMode] = useState<Mode>({ kind: "list" });
   const [status, setStatus] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const waitMs = usePinWait(() => unlock.pinWaitMs());
+  const waitMs = usePinWait(useCallback(() => unlock.pinWaitMs(), [unlock]));
 
   const reload = async () => {
     try {
@@ -219,6 +219,12 @@ export default function TeachersPage() {
           ) : (
             <>
               {!own && <p>Hand the device to {t.display_name} to choose a new PIN.</p>}
+              {DEMO_PIN && (
+                <p class="vrd-hint">
+                  Demo mode fills in {DEMO_PIN} on the lock screen. If you choose a different PIN, that automatic try
+                  will say “Wrong PIN”: then type your new PIN.
+                </p>
+              )}
               <ChoosePin
                 key="new-pin"
                 firstLabel="Choose a new 6-digit PIN"
@@ -260,9 +266,10 @@ export default function TeachersPage() {
                 guard();
                 const m = auth.checkProfileChange(ruleList, { kind: "delete", teacher_id: t.teacher_id });
                 if (m) throw new Error(m);
-                // Written first: deleting one's own profile locks the store, and a locked write waits in the clear.
-                await writeActivity("TEACHER_DELETE", t.teacher_id, { own });
+                const actor = unlock.teacher;
                 await store.deleteTeacher(t.teacher_id);
+                // After one's own deletion the store is locked: the entry waits in the clear for the next unlock.
+                await writeActivity("TEACHER_DELETE", t.teacher_id, { own }, store, actor);
                 if (own) await unlock.syncTeacher();
                 else back(`${t.display_name}'s profile was deleted.`);
               } catch (e) {

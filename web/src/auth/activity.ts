@@ -8,9 +8,11 @@ export async function writeActivity(
   target_id: string | null = null,
   details: auth.ActivityEntry["details"] = {},
   store: RecordStore = getStore(),
+  /** The teacher who acted, when the action itself ended the unlock (deleting one's own profile). */
+  actor?: { seat: auth.ActivityEntry["seat"]; roles: auth.ActivityEntry["roles"] } | null,
 ): Promise<void> {
   try {
-    const t = store.currentTeacher();
+    const t = actor ?? store.currentTeacher();
     await store.audit({ seat: t?.seat ?? null, roles: t?.roles ?? [], action, target_id, details });
   } catch (e) {
     console.warn("Could not write to the activity log", e);
