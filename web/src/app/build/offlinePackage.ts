@@ -11,8 +11,8 @@ interface PackageFile {
   size: number;
 }
 
-// Files the package never lists: the worker and the list itself.
-const EXCLUDED = new Set(["sw.js", "version.json"]);
+// Files the package never lists: the worker, the list itself and the web host's own files.
+const EXCLUDED = new Set(["sw.js", "version.json", "_headers", "404.html"]);
 // Vite's content-hashed names ("assets/name-AbC123xy.js") already change with their content.
 const HASHED = /^assets\/.+-[A-Za-z0-9_-]{8}\.[A-Za-z0-9]+$/;
 const PLACEHOLDER = "/*__QV_PACKAGE__*/ null";
