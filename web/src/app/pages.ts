@@ -20,6 +20,8 @@ export interface AreaModule {
   startPhonePolling?: (ctx: { cohort: CohortRecord; restartPage: () => void }) => () => void;
   /** Shown above the page while phone polling runs (waiting phone packs, a finished merge). */
   PhonesBanner?: ComponentType;
+  /** The start-up check of the built-in assessment content: every problem found, empty when it passes. */
+  assessmentContentProblems?: () => { path: string; message: string }[];
 }
 
 const areas = import.meta.glob<AreaModule>("../*/pages.ts", { eager: true });
