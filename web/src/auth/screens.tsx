@@ -23,13 +23,16 @@ function useUnlockState(): UnlockState {
   return v;
 }
 
-/** Runs the sample-data loader of builds that carry one. */
-async function loadSampleData(): Promise<void> {
+/** The sample-data loader of builds that carry one; fetched before anything is erased. */
+async function sampleLoader(): Promise<() => Promise<void>> {
   const loader = Object.values(sampleModules)[0];
-  if (!loader) throw new Error("no sample data in this build");
-  const mod = await loader();
-  if (!mod.loadSampleData) throw new Error("no sample data in this build");
-  await mod.loadSampleData();
+  const mod = loader ? await loader() : null;
+  if (!mod?.loadSampleData) throw new Error("no sample data in this build");
+  return mod.loadSampleData;
+}
+
+async function runSample(load: () => Promise<void>): Promise<void> {
+  await load();
   location.hash = "#/";
   location.reload();
 }
@@ -266,7 +269,9 @@ export function SetupScreen() {
             disabled={sample === "loading"}
             onClick={() => {
               setSample("loading");
-              loadSampleData().catch((e: unknown) => {
+              sampleLoader()
+                .then(runSample)
+                .catch((e: unknown) => {
                 console.warn("Could not load the sample data", e);
                 setSample("failed");
               });
@@ -327,8 +332,9 @@ export function LockScreen() {
     if (!a.ok) return pinMessage(a, "again");
     setSample("loading");
     try {
+      const load = await sampleLoader();
       await state.wipe();
-      await loadSampleData();
+      await runSample(load);
     } catch (e) {
       console.warn("Could not load the sample data", e);
       setSample("failed");
@@ -389,17 +395,18 @@ export function LockScreen() {
                 This erases everything on this device first: children, sessions, assessments and teachers. It cannot be
                 undone.
               </p>
-              <button type="button" disabled={!chosen} onClick={() => setSample("pin")}>
+              <button type="button" onClick={() => setSample("pin")}>
                 Erase and load sample data
               </button>
               <button type="button" onClick={() => setSample("idle")}>
                 Cancel
               </button>
-              {!chosen && <p class="vrd-hint">Choose who you are above first.</p>}
             </>
           )}
+          {sample === "pin" && !chosen && <p class="vrd-hint">Choose who you are above first.</p>}
           {sample === "pin" && chosen && (
             <>
+              <p class="vrd-auth-who">{teacherLabel(chosen)}</p>
               <PinPad
                 label="Enter your PIN to erase"
                 autoFill
