@@ -57,8 +57,8 @@ VRD_OP("store.queryPlan", 2, 2, "(table, filters)", [](const Args& a) -> Json {
   return api::unwrap(queryPlan(a.str(0, "table"), a.at(1)));
 });
 
-VRD_OP("store.queryMatch", 2, 2, "(filters, records)", [](const Args& a) -> Json {
-  return queryMatch(a.at(0), a.arr(1, "records"));
+VRD_OP("store.queryMatch", 2, 3, "(filters, records, rows = null)", [](const Args& a) -> Json {
+  return queryMatch(a.at(0), a.arr(1, "records"), a.at(2));
 });
 
 VRD_OP("store.studentDeletion", 1, 1, "(input)", [](const Args& a) -> Json {

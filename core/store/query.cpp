@@ -51,7 +51,7 @@ bool strictEquals(const Json& a, const Json& b) {
   return false;  // two structures are never the same object
 }
 
-std::vector<size_t> queryMatch(const Json& filters, const Json& records) {
+std::vector<size_t> queryMatch(const Json& filters, const Json& records, const Json& rows) {
   std::vector<size_t> out;
   if (!records.is_array()) return out;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -62,7 +62,14 @@ std::vector<size_t> queryMatch(const Json& filters, const Json& records) {
       for (auto it = filters.begin(); it != filters.end() && all; ++it) {
         if (it.value().is_null()) continue;
         auto f = r.find(it.key());
-        all = f != r.end() && strictEquals(*f, it.value());
+        if (f != r.end()) {
+          all = strictEquals(*f, it.value());
+        } else if ((it.key() == "id" || it.key() == "exported") && rows.is_array() && i < rows.size() &&
+                   rows[i].is_object() && rows[i].contains(it.key())) {
+          all = strictEquals(rows[i][it.key()], it.value());
+        } else {
+          all = false;
+        }
       }
     if (all) out.push_back(i);
   }

@@ -16,7 +16,10 @@ Result<text::Json> queryPlan(const std::string& table, const text::Json& filters
 // True when the record's field equals the filter value as a page's === would.
 bool strictEquals(const text::Json& a, const text::Json& b);
 
-// Positions (ascending) of the records in which every filter field equals its value.
-std::vector<size_t> queryMatch(const text::Json& filters, const text::Json& records);
+// Positions (ascending) of the records in which every filter field equals its value. `rows` (optional,
+// same order) are the rows' clear {id, exported}: a filter on `id` or `exported` that the record itself
+// does not carry is compared with its row, since those are row fields rather than record fields.
+std::vector<size_t> queryMatch(const text::Json& filters, const text::Json& records,
+                               const text::Json& rows = text::Json());
 
 }  // namespace vrd::store

@@ -144,10 +144,10 @@ Result<Json> sessionTombstones(const Json& existing, const Json& session, const 
 
 namespace {
 
-bool isBytes(const Json& v, size_t min, size_t max) {
+bool isBytes(const Json& v, long long min, long long max) {
   if (!v.is_object() || !v.contains("$bytes") || !v["$bytes"].is_number_integer()) return false;
   auto n = v["$bytes"].get<long long>();
-  return n >= static_cast<long long>(min) && n <= static_cast<long long>(max);
+  return n >= min && n <= max;
 }
 
 bool isText(const Json& row, const char* field, bool nonEmpty = true) {
@@ -166,7 +166,7 @@ std::string rowProblem(const std::string& table, const Json& row) {
       return "has no exported flag of 0 or 1";
     const Json& enc = row.contains("enc") ? row["enc"] : Json();
     if (!enc.is_object() || !isBytes(enc.value("iv", Json()), 12, 12) ||
-        !isBytes(enc.value("ct", Json()), 16, 1ull << 40))
+        !isBytes(enc.value("ct", Json()), 16, 1LL << 40))
       return "has no sealed box";
     return "";
   }

@@ -116,9 +116,17 @@ export const prepareWrite = (changes: readonly ChangeIn[], options: WriteOptions
 export const queryPlan = (table: string, filters: Record<string, unknown>): QueryPlan =>
   v("queryPlan", [table, filters]);
 
-/** Positions (ascending) of the records that equal every filter; the records go in as their JSON texts unparsed. */
-export function queryMatch(filters: Record<string, unknown>, texts: readonly string[]): number[] {
-  const answer = JSON.parse(callText("store.queryMatch", `[${JSON.stringify(filters)},[${texts.join(",")}]]`)) as
+/**
+ * Positions (ascending) of the records that equal every filter; the records go in as their JSON texts unparsed.
+ * `rows` are the rows' clear {id, exported}, for filters on those row fields.
+ */
+export function queryMatch(
+  filters: Record<string, unknown>,
+  texts: readonly string[],
+  rows: readonly { id: string; exported: number }[],
+): number[] {
+  const args = `[${JSON.stringify(filters)},[${texts.join(",")}],${JSON.stringify(rows)}]`;
+  const answer = JSON.parse(callText("store.queryMatch", args)) as
     | { ok: true; value: number[] }
     | { ok: false; code: string; message: string };
   if (!answer.ok) throw new CoreError(answer.code, answer.message);

@@ -448,7 +448,14 @@ export class RecordStore {
     if (plan.empty) return [];
     const rows = await this.candidateRows(table, plan);
     const texts = await Promise.all(rows.map((r) => this.openRowText(key, table, r)));
-    const keep = Object.keys(plan.filters).length === 0 ? texts.map((_, i) => i) : core.queryMatch(plan.filters, texts);
+    const keep =
+      Object.keys(plan.filters).length === 0
+        ? texts.map((_, i) => i)
+        : core.queryMatch(
+            plan.filters,
+            texts,
+            rows.map((r) => ({ id: r.id, exported: r.exported })),
+          );
     const out: Stored[] = [];
     for (const i of keep) {
       const rec = JSON.parse(texts[i]) as Stored;
@@ -521,6 +528,429 @@ export class RecordStore {
     return prepared.map((p) => ("delete" in p ? undefined : (JSON.parse(p.text) as Stored)));
   }
 
+  /**
+   * Read, change, write: re-reads the row, applies a pure change and writes only if the stored `updated_at`
+   * is still the one read (checked inside the transaction); otherwise starts again. A change that returns
+   * the same record writes nothing. `change` may run more than once.
+   */
+  async update<T extends StoreRecord = StoreRecord>(
+    table: string,
+    id: string,
+    change: (record: Stored<T> | undefined) => T | Stored<T> | undefined,
+  ): Promise<Stored<T> | undefined> {
+    this.requireDek();
+    this.assertTable(table);
+    return this.retrying(`${table} ${id}`, async () => {
+      const key = this.requireDek();
+      const db = await this.db();
+      const row = (await db.get(table, id)) as RowEnvelope | undefined;
+      const current = row ? (JSON.parse(await this.openRowText(key, table, row)) as Stored<T>) : undefined;
+      const next = change(current);
+      if (next === current || next === undefined) return current;
+      const { prepared, rows } = await this.prepare([{ table, put: next }]);
+      return this.commitOrConflict([table], async (t) => {
+        const now = (await t.objectStore(table).get(id)) as RowEnvelope | undefined;
+        if ((now?.updated_at ?? null) !== (row?.updated_at ?? null)) return CONFLICT;
+        applyPrepared(t, prepared, rows);
+        return JSON.parse((prepared[0] as { text: string }).text) as Stored<T>;
+      });
+    });
+  }
+
+  // ---------------------------------------------------------------- deletions
+
+  async deleteStudent(
+    student_id: string,
+    by: { by_seat?: string | null; by_roles?: readonly string[] } = {},
+  ): Promise<core.DeletionEntry> {
+    this.requireDek();
+    return this.retrying("the child's records", async () => {
+      const key = this.requireDek();
+      const db = await this.db();
+      const studentRow = (await db.get("students", student_id)) as RowEnvelope | undefined;
+      const student = studentRow ? await this.openWith(key, `qv1:students:${student_id}`, studentRow.enc) : null;
+      const base = { student, student_id, by_seat: by.by_seat ?? null, by_roles: [...(by.by_roles ?? [])] };
+      if (!student) this.core(() => core.studentDeletion({ ...base, deleted_at: "" }));
+      const cohortId = (student as StoreRecord).cohort_id;
+      const reads = deletionReads(typeof cohortId === "string" ? cohortId : "");
+      const snapshot = await this.readSets(reads);
+      const opened: Record<string, unknown> = {};
+      await Promise.all(
+        reads.map(async (r, i) => {
+          const rows = snapshot[i];
+          const recs = await Promise.all(
+            rows.map(async (row) => JSON.parse(await this.openRowText(key, r.table, row)) as unknown),
+          );
+          opened[r.table] = r.by === "id" ? (recs[0] ?? null) : recs;
+        }),
+      );
+      const stamp = await this.batchStamp();
+      const plan = this.core(() =>
+        core.studentDeletion({ ...base, ...opened, cohort: opened.cohorts, deleted_at: stamp.updated_at }),
+      );
+      const { prepared, rows } = await this.prepare(plan.changes as Change[], {}, stamp);
+      const tables = [...new Set(["students", ...reads.map((r) => r.table), "meta"])];
+      return this.commitOrConflict(tables, async (t) => {
+        const now = (await t.objectStore("students").get(student_id)) as RowEnvelope | undefined;
+        if (now?.updated_at !== studentRow?.updated_at) return CONFLICT;
+        if (!(await sameReadSets(t, reads, snapshot))) return CONFLICT;
+        applyPrepared(t, prepared, rows);
+        const meta = t.objectStore("meta");
+        const log = listValue(await metaValue(meta, "deletion_log"));
+        const tombs = listValue(await metaValue(meta, "tombstones"));
+        quiet(meta.put({ key: "deletion_log", value: [...log, plan.entry] }));
+        quiet(meta.put({ key: "tombstones", value: [...tombs, plan.tombstone] }));
+        return plan.entry;
+      });
+    });
+  }
+
+  async deleteClassSession(class_session_id: string): Promise<{ class_session_id: string; deleted_at: string }> {
+    this.requireDek();
+    return this.retrying(`class session ${class_session_id}`, async () => {
+      const key = this.requireDek();
+      const db = await this.db();
+      const row = (await db.get("classSessions", class_session_id)) as RowEnvelope | undefined;
+      const session = row ? await this.openWith(key, `qv1:classSessions:${class_session_id}`, row.enc) : null;
+      const deleted_at = new Date(this.nextStampMs()).toISOString();
+      if (!session) this.core(() => core.sessionTombstones([], null, class_session_id, deleted_at));
+      return this.commitOrConflict(["classSessions", "meta"], async (t) => {
+        const now = (await t.objectStore("classSessions").get(class_session_id)) as RowEnvelope | undefined;
+        if (now?.updated_at !== row?.updated_at) return CONFLICT;
+        const meta = t.objectStore("meta");
+        const existing = await metaValue(meta, "session_tombstones");
+        const next = this.core(() => core.sessionTombstones(existing, session, class_session_id, deleted_at));
+        quiet(t.objectStore("classSessions").delete(class_session_id));
+        quiet(meta.put({ key: "session_tombstones", value: next }));
+        return { class_session_id, deleted_at };
+      });
+    });
+  }
+
+  async tombstones(cohort_id: string): Promise<{ student_id: string; deleted_at: string }[]> {
+    this.requireDek();
+    return core.tombstonesOf(await this.getMeta("tombstones"), cohort_id, "student_id");
+  }
+
+  async sessionTombstones(cohort_id: string): Promise<{ class_session_id: string; deleted_at: string }[]> {
+    this.requireDek();
+    return core.tombstonesOf(await this.getMeta("session_tombstones"), cohort_id, "class_session_id");
+  }
+
+  async deletionLog(): Promise<core.DeletionEntry[]> {
+    this.requireDek();
+    return listValue(await this.getMeta("deletion_log")) as core.DeletionEntry[];
+  }
+
+  // ---------------------------------------------------------------- merging and sending
+
+  async applySyncPlan(cohort_id: string, plan: SyncPlan): Promise<void> {
+    this.requireDek();
+    const checked = this.core(() => core.syncPlan(cohort_id, plan));
+    const touched = [...checked.keep, ...checked.fresh, ...checked.deletes].map((c) => ({
+      table: c.table,
+      id: "put" in c ? idOf(c.table, c.put) : String(c.delete),
+    }));
+    await this.retrying("the merged records", async () => {
+      this.requireDek();
+      // The stamps of every row the plan replaces, read before sealing and checked again inside the transaction.
+      const before = await this.rowStamps(touched);
+      const stamp = await this.batchStamp();
+      const keep = await this.prepare(checked.keep as Change[], { keepStamp: true }, stamp);
+      const fresh = await this.prepare(checked.fresh as Change[], {}, stamp);
+      const dels = await this.prepare(checked.deletes as Change[], {}, stamp);
+      return this.commitOrConflict([...RECORD_TABLES, "meta"], async (t) => {
+        const now = await Promise.all(touched.map((r) => t.objectStore(r.table).get(r.id)));
+        for (let i = 0; i < touched.length; i++)
+          if (((now[i] as RowEnvelope | undefined)?.updated_at ?? null) !== before[i]) return CONFLICT;
+        // A kept row never clears a local change that is still unsent.
+        keep.prepared.forEach((p, i) => {
+          const row = keep.rows[i];
+          if (row && (now[i] as RowEnvelope | undefined)?.exported === 0) row.exported = 0;
+        });
+        applyPrepared(t, keep.prepared, keep.rows);
+        applyPrepared(t, fresh.prepared, fresh.rows);
+        applyPrepared(t, dels.prepared, dels.rows);
+        const meta = t.objectStore("meta");
+        if (checked.tombstones) {
+          const next = core.mergeTombstones(await metaValue(meta, "tombstones"), cohort_id, checked.tombstones, "student_id");
+          if (next) quiet(meta.put({ key: "tombstones", value: next }));
+        }
+        if (checked.session_tombstones) {
+          const next = core.mergeTombstones(
+            await metaValue(meta, "session_tombstones"),
+            cohort_id,
+            checked.session_tombstones,
+            "class_session_id",
+          );
+          if (next) quiet(meta.put({ key: "session_tombstones", value: next }));
+        }
+        return undefined;
+      });
+    });
+  }
+
+  async markExported(refs: readonly { id: string; updated_at: string }[]): Promise<void> {
+    const map = core.exportRefs(refs);
+    if (Object.keys(map).length === 0) return;
+    const t = await this.tx([...RECORD_TABLES, "meta"], "readwrite");
+    // Only unsent rows can change, so the exported index gives every candidate.
+    const unsent = await Promise.all(
+      RECORD_TABLES.map((table) => t.objectStore(table).index("exported").getAll(0) as Promise<RowEnvelope[]>),
+    );
+    const all = unsent.flatMap((rows) => rows.map((r) => ({ id: r.id, updated_at: r.updated_at, exported: r.exported })));
+    const marked = new Set(core.markRows(all, map));
+    RECORD_TABLES.forEach((table, i) => {
+      for (const row of unsent[i]) if (marked.has(row.id)) quiet(t.objectStore(table).put({ ...row, exported: 1 }));
+    });
+    const meta = t.objectStore("meta");
+    const tombs = core.markTombstones(await metaValue(meta, "tombstones"), map, "student_id");
+    if (tombs) quiet(meta.put({ key: "tombstones", value: tombs }));
+    const stombs = core.markTombstones(await metaValue(meta, "session_tombstones"), map, "class_session_id");
+    if (stombs) quiet(meta.put({ key: "session_tombstones", value: stombs }));
+    await t.done;
+  }
+
+  async listUnexported(): Promise<core.UnsentItem[]> {
+    const t = await this.tx([...RECORD_TABLES, "meta"]);
+    const keys = await Promise.all(
+      RECORD_TABLES.map((table) => t.objectStore(table).index("exported").getAllKeys(0) as Promise<string[]>),
+    );
+    const tombs = await metaValue(t.objectStore("meta"), "tombstones");
+    const stombs = await metaValue(t.objectStore("meta"), "session_tombstones");
+    return core.unsentList(
+      RECORD_TABLES.map((table, i) => [table, keys[i]] as [string, string[]]),
+      tombs,
+      stombs,
+    );
+  }
+
+  async unexportedCount(): Promise<number> {
+    const t = await this.tx([...RECORD_TABLES, "meta"]);
+    const counts = await Promise.all(RECORD_TABLES.map((table) => t.objectStore(table).index("exported").count(0)));
+    const tombs = await metaValue(t.objectStore("meta"), "tombstones");
+    const stombs = await metaValue(t.objectStore("meta"), "session_tombstones");
+    return counts.reduce((a, b) => a + b, 0) + core.unsentList([], tombs, stombs).length;
+  }
+
+  async oldestUnexportedAt(): Promise<string | null> {
+    const t = await this.tx([...RECORD_TABLES, "meta"]);
+    const rows = await Promise.all(
+      RECORD_TABLES.map((table) => t.objectStore(table).index("exported").getAll(0) as Promise<RowEnvelope[]>),
+    );
+    const tombs = await metaValue(t.objectStore("meta"), "tombstones");
+    const stombs = await metaValue(t.objectStore("meta"), "session_tombstones");
+    return core.oldestUnsent(
+      rows.flatMap((rs) => rs.map((r) => r.updated_at)),
+      tombs,
+      stombs,
+    );
+  }
+
+  // ---------------------------------------------------------------- persistence, erase, dump
+
+  private storage(): PersistManager | null {
+    if (this.options.storage !== undefined) return this.options.storage;
+    return (globalThis.navigator?.storage as PersistManager | undefined) ?? null;
+  }
+
+  async requestPersist(): Promise<boolean | null> {
+    const s = this.storage();
+    if (!s?.persist) return null;
+    try {
+      return await s.persist();
+    } catch {
+      return null;
+    }
+  }
+
+  async isPersisted(): Promise<boolean | null> {
+    const s = this.storage();
+    if (!s?.persisted) return null;
+    try {
+      return await s.persisted();
+    } catch {
+      return null;
+    }
+  }
+
+  async storageEstimate(): Promise<{ usage: number; quota: number } | null> {
+    const s = this.storage();
+    if (!s?.estimate) return null;
+    try {
+      const e = await s.estimate();
+      return { usage: e.usage ?? 0, quota: e.quota ?? 0 };
+    } catch {
+      return null;
+    }
+  }
+
+  private cacheStorage(): CacheStorage | null {
+    if (this.options.caches !== undefined) return this.options.caches;
+    return (globalThis as { caches?: CacheStorage }).caches ?? null;
+  }
+
+  async wipeDevice(): Promise<void> {
+    this.clearUnlock();
+    this.forgetDeviceId();
+    await this.closeDatabase();
+    await deleteDB(this.dbName);
+    await this.db();
+    const caches = this.cacheStorage();
+    if (caches) {
+      for (const name of await caches.keys()) if (name.startsWith("qv-data-")) await caches.delete(name);
+    }
+  }
+
+  async dumpAllTables(): Promise<Record<string, unknown[]>> {
+    const db = await this.db();
+    const names = [...db.objectStoreNames];
+    const t = db.transaction(names, "readonly");
+    const lists = await Promise.all(names.map((n) => t.objectStore(n).getAll()));
+    const out: Record<string, unknown[]> = {};
+    names.forEach((n, i) => (out[n] = lists[i]));
+    return out;
+  }
+
+  /** Erases the device and writes the dump back; the whole dump is checked first so a bad one erases nothing. */
+  async restoreAllTables(dump: Record<string, readonly unknown[]>): Promise<void> {
+    this.core(() => core.checkDump(describeForCheck(dump)));
+    await this.wipeDevice();
+    const tables = Object.keys(dump).filter((k) => dump[k].length > 0);
+    if (tables.length === 0) return;
+    const t = await this.tx(tables, "readwrite");
+    for (const table of tables) for (const row of dump[table]) quiet(t.objectStore(table).put(row));
+    await t.done;
+  }
+
+  async close(): Promise<void> {
+    this.clearUnlock();
+    await this.closeDatabase();
+  }
+
+  private async closeDatabase(): Promise<void> {
+    const p = this.dbPromise;
+    this.dbPromise = null;
+    if (p) {
+      try {
+        (await p).close();
+      } catch {
+        /* it never opened */
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- story packs and cloud state (clear)
+
+  async listStoryMeta(): Promise<StoryMetaRow[]> {
+    return (await (await this.db()).getAll("storyMeta")) as StoryMetaRow[];
+  }
+  async getStoryMeta(story_id: string): Promise<StoryMetaRow | null> {
+    return ((await (await this.db()).get("storyMeta", story_id)) as StoryMetaRow | undefined) ?? null;
+  }
+  async getStoryImage(story_id: string, name: string): Promise<Blob | null> {
+    const row = (await (await this.db()).get("storyImages", [story_id, name])) as StoryImageRow | undefined;
+    return row?.blob ?? null;
+  }
+  async listStoryImages(story_id: string): Promise<StoryImageRow[]> {
+    return (await (await this.db()).getAllFromIndex("storyImages", "story_id", story_id)) as StoryImageRow[];
+  }
+  async putStoryPack(meta: StoryMetaRow, images: readonly StoryImageRow[]): Promise<void> {
+    const t = await this.tx(["storyMeta", "storyImages"], "readwrite");
+    const imgs = t.objectStore("storyImages");
+    const old = await imgs.index("story_id").getAllKeys(meta.story_id);
+    for (const k of old) quiet(imgs.delete(k));
+    for (const img of images) quiet(imgs.put(img));
+    quiet(t.objectStore("storyMeta").put(meta));
+    await t.done;
+  }
+  async deleteStoryPack(story_id: string): Promise<void> {
+    const t = await this.tx(["storyMeta", "storyImages"], "readwrite");
+    const imgs = t.objectStore("storyImages");
+    for (const k of await imgs.index("story_id").getAllKeys(story_id)) quiet(imgs.delete(k));
+    quiet(t.objectStore("storyMeta").delete(story_id));
+    await t.done;
+  }
+  async setStoryReadable(story_id: string, readable_after: unknown, readable_version: unknown): Promise<void> {
+    const t = await this.tx(["storyMeta"], "readwrite");
+    const os = t.objectStore("storyMeta");
+    const row = (await os.get(story_id)) as StoryMetaRow | undefined;
+    if (row) quiet(os.put({ ...row, readable_after, readable_version }));
+    await t.done;
+  }
+  async getBundledReadable(): Promise<Record<string, unknown>> {
+    const v = await this.getMeta("story_readable_bundled");
+    return v !== null && typeof v === "object" && !Array.isArray(v) ? (v as Record<string, unknown>) : {};
+  }
+  async putBundledReadable(map: Record<string, unknown>): Promise<void> {
+    await this.setMeta("story_readable_bundled", map);
+  }
+  async getCloudState(name: string): Promise<unknown> {
+    return (await this.getMeta(`cloud:${name}`)) ?? null;
+  }
+  async setCloudState(name: string, value: unknown): Promise<void> {
+    if (value === null || value === undefined) await this.deleteMeta(`cloud:${name}`);
+    else await this.setMeta(`cloud:${name}`, value);
+  }
+
+  // ---------------------------------------------------------------- helpers
+
+  /** Runs a core rule, turning its failures into the store's own errors. */
+  private core<R>(f: () => R): R {
+    try {
+      return f();
+    } catch (e) {
+      throw storeErrorFrom(e);
+    }
+  }
+
+  private async retrying<R>(what: string, attempt: () => Promise<R | typeof CONFLICT>): Promise<R> {
+    for (let i = 0; i < ATTEMPTS; i++) {
+      const r = await attempt();
+      if (r !== CONFLICT) return r;
+    }
+    throw new StoreConflictError(
+      `Another window kept changing ${what} while this change was being saved. Nothing was saved; try again.`,
+    );
+  }
+
+  /** Runs the body in one read-write transaction; a CONFLICT answer (or a failure) aborts it whole. */
+  private async commitOrConflict<R>(
+    stores: string[],
+    body: (t: AnyTx) => Promise<R | typeof CONFLICT>,
+  ): Promise<R | typeof CONFLICT> {
+    const t = await this.tx(stores, "readwrite");
+    let r: R | typeof CONFLICT;
+    try {
+      r = await body(t);
+    } catch (e) {
+      abortQuietly(t);
+      await t.done.catch(() => undefined);
+      throw e;
+    }
+    if (r === CONFLICT) {
+      abortQuietly(t);
+      await t.done.catch(() => undefined);
+      return CONFLICT;
+    }
+    await t.done;
+    return r;
+  }
+
+  /** The clear rows of each selection, read in one transaction. */
+  private async readSets(reads: readonly ReadSet[]): Promise<RowEnvelope[][]> {
+    const t = await this.tx([...new Set(reads.map((r) => r.table))]);
+    return Promise.all(reads.map((r) => selectRows(t, r)));
+  }
+
+  /** `updated_at` (or null when absent) of each row now, in order. */
+  private async rowStamps(refs: readonly { table: string; id: string }[]): Promise<(string | null)[]> {
+    if (refs.length === 0) return [];
+    const t = await this.tx([...new Set(refs.map((r) => r.table))]);
+    const rows = await Promise.all(refs.map((r) => t.objectStore(r.table).get(r.id)));
+    return rows.map((r) => (r as RowEnvelope | undefined)?.updated_at ?? null);
+  }
+
   // ---------------------------------------------------------------- meta rows (internal)
 
   async getMeta(key: string): Promise<unknown> {
@@ -540,12 +970,100 @@ export class RecordStore {
   }
 }
 
+/** A selection of rows a multi-record operation reads and must find unchanged when it writes. */
+interface ReadSet {
+  table: string;
+  by: "all" | "club" | "id";
+  key?: string;
+}
+
+function deletionReads(cohortId: string): ReadSet[] {
+  const club = (table: string): ReadSet => ({ table, by: "club", key: cohortId });
+  return [
+    { table: "assessments", by: "all" },
+    { table: "veskForms", by: "all" },
+    club("classSessions"),
+    club("quizAttempts"),
+    club("bookLoans"),
+    club("diagnostics"),
+    club("nextStepPlans"),
+    club("liveObservations"),
+    club("homeLinks"),
+    club("homeSyncReports"),
+    { table: "cohorts", by: "id", key: cohortId },
+  ];
+}
+
+async function selectRows(t: AnyTx, r: ReadSet): Promise<RowEnvelope[]> {
+  const os = t.objectStore(r.table);
+  if (r.by === "all") return (await os.getAll()) as RowEnvelope[];
+  if (r.by === "club") return (await os.index("cohort_id").getAll(r.key)) as RowEnvelope[];
+  const row = (await os.get(r.key ?? "")) as RowEnvelope | undefined;
+  return row ? [row] : [];
+}
+
+/** True when every selection still holds the same rows with the same stamps. */
+async function sameReadSets(t: AnyTx, reads: readonly ReadSet[], before: readonly RowEnvelope[][]): Promise<boolean> {
+  const now = await Promise.all(reads.map((r) => selectRows(t, r)));
+  return now.every((rows, i) => {
+    const was = before[i];
+    if (rows.length !== was.length) return false;
+    const stamps = new Map(was.map((r) => [r.id, r.updated_at]));
+    return rows.every((r) => stamps.get(r.id) === r.updated_at);
+  });
+}
+
+let idFields: Record<string, string> | null = null;
+
+function idOf(table: string, record: unknown): string {
+  idFields ??= Object.fromEntries(core.catalogue().map((t) => [t.table, t.id_field]));
+  const field = idFields[table];
+  const v = record && typeof record === "object" ? (record as StoreRecord)[field] : undefined;
+  return typeof v === "string" ? v : "";
+}
+
+function listValue(v: unknown): unknown[] {
+  return Array.isArray(v) ? v : [];
+}
+
+async function metaValue(meta: { get(key: string): Promise<unknown> }, key: string): Promise<unknown> {
+  const row = (await meta.get(key)) as { value?: unknown } | undefined;
+  return row?.value;
+}
+
+/** Request promises of a transaction that fails reject too; the transaction's own outcome reports it. */
+function quiet(p: Promise<unknown>): void {
+  p.catch(() => undefined);
+}
+
+function abortQuietly(t: AnyTx): void {
+  try {
+    t.abort();
+  } catch {
+    /* already finished */
+  }
+}
+
+/** The dump's shape for the core's check: byte strings and blobs become size markers. */
+function describeForCheck(v: unknown, depth = 0): unknown {
+  if (depth > 64) return null;
+  if (v instanceof ArrayBuffer) return { $bytes: v.byteLength };
+  if (ArrayBuffer.isView(v)) return { $bytes: v.byteLength };
+  if (typeof Blob !== "undefined" && v instanceof Blob) return { $blob: v.size };
+  if (Array.isArray(v)) return v.map((x) => describeForCheck(x, depth + 1));
+  if (v && typeof v === "object") {
+    const out: Record<string, unknown> = {};
+    for (const [k, x] of Object.entries(v)) out[k] = describeForCheck(x, depth + 1);
+    return out;
+  }
+  return v === undefined ? null : v;
+}
+
 /** Issues the puts and deletions of a prepared list in order, without waiting on each. */
 function applyPrepared(t: AnyTx, prepared: readonly core.Prepared[], rows: readonly (RowEnvelope | null)[]): void {
   prepared.forEach((p, i) => {
     const store = t.objectStore(p.table);
-    if ("delete" in p) void store.delete(p.id);
-    else void store.put(rows[i]);
+    quiet("delete" in p ? store.delete(p.id) : store.put(rows[i]));
   });
 }
 
@@ -562,6 +1080,7 @@ async function moveStoryPacks(tx: AnyTx): Promise<void> {
       moved = null;
     }
     if (moved) {
+      // Images the core accepted decode with the platform's own base64 reader.
       for (const img of moved.images) {
         const bin = atob(img.base64);
         const bytes = new Uint8Array(bin.length);
