@@ -188,7 +188,7 @@ describe("queries", () => {
       { assessment_id: "a4", cohort_id: "c2", week_number: 2, status: "COMPLETED", student_id: "s1" },
       { assessment_id: "a5", cohort_id: "c1", week_number: "2", status: "COMPLETED", student_id: "s1" },
     ]);
-    const ids = (rs: { assessment_id?: unknown }[]) => rs.map((r) => r.assessment_id);
+    const ids = (rs: Record<string, unknown>[]) => rs.map((r) => r.assessment_id);
     expect(ids(await store.assessments.query({ cohort_id: "c1", week_number: 2 }))).toEqual(["a1", "a3"]);
     expect(ids(await store.assessments.query({ week_number: 2, cohort_id: "c1" }))).toEqual(["a1", "a3"]);
     expect(ids(await store.assessments.query({ week_number: 2, status: undefined, source: null }))).toEqual([
