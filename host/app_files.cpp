@@ -14,8 +14,7 @@ namespace {
 
 GResource* appFiles = nullptr;
 
-void answer(WebKitURISchemeRequest* request, GBytes* body, guint status, const char* reason,
-            const std::string& type) {
+void answer(WebKitURISchemeRequest* request, GBytes* body, guint status, const char* reason, const std::string& type) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
@@ -46,8 +45,8 @@ std::string packedPath(const char* rawPath) {
   std::string path(decoded);
   g_free(decoded);
   if (path == "/") path = "/index.html";
-  if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos ||
-      path.ends_with("/..") || path.find("//") != std::string::npos)
+  if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos || path.ends_with("/..") ||
+      path.find("//") != std::string::npos)
     return {};
   return "/vrd/web" + path;
 }
@@ -56,8 +55,8 @@ std::string packedPath(const char* rawPath) {
 
 bool loadAppFiles(GError** error) {
   // Asking for the packed bundle in place: the assembler keeps it aligned, so nothing is copied.
-  GBytes* data = g_bytes_new_static(vrd_web_bundle_start,
-                                    static_cast<gsize>(vrd_web_bundle_end - vrd_web_bundle_start));
+  GBytes* data =
+      g_bytes_new_static(vrd_web_bundle_start, static_cast<gsize>(vrd_web_bundle_end - vrd_web_bundle_start));
   appFiles = g_resource_new_from_data(data, error);
   g_bytes_unref(data);
   return appFiles != nullptr;
@@ -69,8 +68,8 @@ bool isAppAddress(const char* uri) {
   if (!parsed) return false;
   const char* scheme = g_uri_get_scheme(parsed);
   const char* host = g_uri_get_host(parsed);
-  bool ours = scheme && host && g_ascii_strcasecmp(scheme, kScheme) == 0 &&
-              g_ascii_strcasecmp(host, kAppHost) == 0 && g_uri_get_port(parsed) == -1;
+  bool ours = scheme && host && g_ascii_strcasecmp(scheme, kScheme) == 0 && g_ascii_strcasecmp(host, kAppHost) == 0 &&
+              g_uri_get_port(parsed) == -1;
   g_uri_unref(parsed);
   return ours;
 }
@@ -82,9 +81,8 @@ void serveAppFile(WebKitURISchemeRequest* request, gpointer) {
   }
   const char* rawPath = webkit_uri_scheme_request_get_path(request);
   std::string path = packedPath(rawPath);
-  GBytes* body = path.empty()
-                     ? nullptr
-                     : g_resource_lookup_data(appFiles, path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* body =
+      path.empty() ? nullptr : g_resource_lookup_data(appFiles, path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!body) {
     notFound(request);
     return;

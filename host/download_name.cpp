@@ -7,8 +7,7 @@ std::optional<std::string> downloadBaseName(std::string_view suggested) {
   // Both separators count: a name suggested on another system may carry either.
   auto cut = suggested.find_last_of("/\\");
   std::string_view base = cut == std::string_view::npos ? suggested : suggested.substr(cut + 1);
-  if (base.empty() || base == "." || base == ".." || base.find('\0') != std::string_view::npos)
-    return std::nullopt;
+  if (base.empty() || base == "." || base == ".." || base.find('\0') != std::string_view::npos) return std::nullopt;
   return std::string(base);
 }
 

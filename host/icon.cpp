@@ -13,11 +13,9 @@ void setWindowIcon() {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
     if (!loader) return;  // no SVG loader: the desktop's default icon stays
     gdk_pixbuf_loader_set_size(loader, size, size);
-    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(vrd_icon_svg), vrd_icon_svg_size,
-                                nullptr) &&
+    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(vrd_icon_svg), vrd_icon_svg_size, nullptr) &&
         gdk_pixbuf_loader_close(loader, nullptr)) {
-      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader))
-        icons = g_list_append(icons, g_object_ref(pixbuf));
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) icons = g_list_append(icons, g_object_ref(pixbuf));
     } else {
       gdk_pixbuf_loader_close(loader, nullptr);
     }

@@ -1,10 +1,10 @@
 // The desktop program: starts the connection helper, opens the main window on the packed pages,
 // runs the window loop, and kills the helper on the way out.
 #include <glib-unix.h>
-
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host.hpp"
@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
 #endif
 
   startHelper();
+  // GTK ends the process itself when the display goes away; the helper must not outlive it.
+  std::atexit(stopHelper);
   if (!openMainWindow(context)) {
     stopHelper();
     return cannotStart();

@@ -32,9 +32,8 @@ void snapshotTaken(GObject* view, GAsyncResult* result, gpointer path) {
 }
 
 gboolean takeSnapshot(gpointer view) {
-  webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(view), WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                               WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken,
-                               const_cast<char*>(std::getenv("VRD_TEST_SNAPSHOT")));
+  webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(view), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               nullptr, snapshotTaken, const_cast<char*>(std::getenv("VRD_TEST_SNAPSHOT")));
   return G_SOURCE_REMOVE;
 }
 
@@ -109,8 +108,7 @@ std::string startPage() {
 
 void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label) {
   auto* watched = new Watched{label};
-  g_object_set_data_full(G_OBJECT(view), "vrd-test", watched,
-                         [](gpointer p) { delete static_cast<Watched*>(p); });
+  g_object_set_data_full(G_OBJECT(view), "vrd-test", watched, [](gpointer p) { delete static_cast<Watched*>(p); });
   g_signal_connect(view, "size-allocate", G_CALLBACK(sizeChanged), watched);
   g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), watched);
   g_signal_connect(view, "print", G_CALLBACK(printRequested), watched);
@@ -126,11 +124,11 @@ void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std
         " const shown = () => requestAnimationFrame(() => requestAnimationFrame(() => send({ appShown: Date.now() })));"
         " document.addEventListener('DOMContentLoaded', () => { const app = document.getElementById('app');"
         "   if (!app) return; if (app.firstChild) return shown();"
-        "   const o = new MutationObserver(() => { o.disconnect(); shown(); }); o.observe(app, { childList: true }); });"
+        "   const o = new MutationObserver(() => { o.disconnect(); shown(); }); o.observe(app, { childList: true }); "
+        "});"
         "})();";
-    WebKitUserScript* script =
-        webkit_user_script_new(kPaint, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(kPaint, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }

@@ -23,19 +23,17 @@ WebKitSettings* sharedSettings = nullptr;
 // Only the program's own origin gets the marker; the check inside repeats the allow list so a
 // page of any other origin can never see it.
 std::string markerScript() {
-  return std::string("if (location.protocol === \"") + kScheme + ":\" && location.host === \"" +
-         kAppHost + "\") Object.defineProperty(window, \"" + kDesktopMarker +
-         "\", { value: Object.freeze({ product: \"" + kProductName + "\", version: \"" + kVersion +
-         "\" }) });";
+  return std::string("if (location.protocol === \"") + kScheme + ":\" && location.host === \"" + kAppHost +
+         "\") Object.defineProperty(window, \"" + kDesktopMarker + "\", { value: Object.freeze({ product: \"" +
+         kProductName + "\", version: \"" + kVersion + "\" }) });";
 }
 
 WebKitUserContentManager* newContentManager() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   std::string allow = std::string(kScheme) + "://" + kAppHost + "/*";
   const gchar* allowList[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(
-      markerScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(markerScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   return content;
@@ -51,8 +49,7 @@ GtkWidget* createWindowFor(WebKitWebView* opener, WebKitNavigationAction* action
 gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   // Camera and microphone (and listing them) only for the program's own pages; other requests
   // keep the engine's default answer.
-  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
-      !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
     return FALSE;
   bool allow = isAppAddress(webkit_web_view_get_uri(view));
   if (allow)
@@ -74,13 +71,11 @@ void closeRequested(WebKitWebView* view, gpointer) {
   if (GTK_IS_WINDOW(window)) gtk_widget_destroy(window);
 }
 
-void readyToShow(WebKitWebView* view, gpointer) {
-  gtk_widget_show_all(gtk_widget_get_toplevel(GTK_WIDGET(view)));
-}
+void readyToShow(WebKitWebView* view, gpointer) { gtk_widget_show_all(gtk_widget_get_toplevel(GTK_WIDGET(view))); }
 
 // Puts a built view into its window and gives it the shared hooks.
-GtkWidget* frame(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label,
-                 int width, int height) {
+GtkWidget* frame(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label, int width,
+                 int height) {
   g_object_set_data_full(G_OBJECT(view), "vrd-label", g_strdup(label.c_str()), g_free);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
@@ -104,13 +99,13 @@ GtkWidget* createWindowFor(WebKitWebView* opener, WebKitNavigationAction* action
   WebKitUserContentManager* content = newContentManager();
   // Built as a related view so the new page keeps its opener: the two windows can post
   // messages (and keys) to each other.
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                            sharedSettings, "user-content-manager", content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", sharedSettings,
+                                            "user-content-manager", content, nullptr));
   g_object_unref(content);
   if (!view) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    std::fprintf(stderr, "could not open a window for %s: %s\n",
-                 request ? webkit_uri_request_get_uri(request) : "", "the web view could not be built");
+    std::fprintf(stderr, "could not open a window for %s: %s\n", request ? webkit_uri_request_get_uri(request) : "",
+                 "the web view could not be built");
     std::fflush(stderr);
     return nullptr;
   }
@@ -174,9 +169,8 @@ WebKitWebContext* createWebContext() {
   // cache the system may clear, so they live with the rest under the data folder.
   gchar* domCacheDir = g_build_filename(dataDir, "CacheStorage", nullptr);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  WebKitWebsiteDataManager* data =
-      webkit_website_data_manager_new("base-data-directory", dataDir, "base-cache-directory", cacheDir,
-                                      "dom-cache-directory", domCacheDir, nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", dataDir, "base-cache-directory", cacheDir, "dom-cache-directory", domCacheDir, nullptr);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_free(domCacheDir);
   g_free(dataDir);
@@ -192,21 +186,20 @@ WebKitWebContext* createWebContext() {
   g_signal_connect(context, "download-started", G_CALLBACK(downloadStarted), nullptr);
 
   sharedSettings = webkit_settings_new();
-  g_object_set(sharedSettings, "javascript-can-open-windows-automatically", TRUE,
-               "enable-media-stream", TRUE, "enable-webrtc", TRUE, "enable-developer-extras", FALSE,
-               nullptr);
+  g_object_set(sharedSettings, "javascript-can-open-windows-automatically", TRUE, "enable-media-stream", TRUE,
+               "enable-webrtc", TRUE, "enable-developer-extras", FALSE, nullptr);
 #ifdef VRD_HOST_TEST
   // Stand-in camera and microphone so permission requests happen on a machine without devices.
-  g_object_set(sharedSettings, "enable-write-console-messages-to-stdout", TRUE,
-               "enable-mock-capture-devices", TRUE, nullptr);
+  g_object_set(sharedSettings, "enable-write-console-messages-to-stdout", TRUE, "enable-mock-capture-devices", TRUE,
+               nullptr);
 #endif
   return context;
 }
 
 bool openMainWindow(WebKitWebContext* context) {
   WebKitUserContentManager* content = newContentManager();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                            sharedSettings, "user-content-manager", content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", sharedSettings,
+                                            "user-content-manager", content, nullptr));
   g_object_unref(content);
   if (!view) return false;
   GtkWidget* window = frame(view, content, "main", kMainWidth, kMainHeight);
