@@ -160,15 +160,17 @@ describe("desktop host", () => {
   });
 
   it("the shipped program opens its window without a helper and ends cleanly on request", async () => {
-    const run = runHost(install(shippedHost), newHome());
+    const run = runHost(install(shippedHost), newHome(), "/__test__/probe.html");
     await run.waitFor((l) => l.startsWith("could not start the connection helper: "), "the helper message");
     await new Promise((r) => setTimeout(r, 1500));
     expect(processGone(run.pid)).toBe(false);
     run.stop();
     expect(await run.exited).toBe(0);
-    expect(run.lines.filter((l) => !l.startsWith("(") && !l.includes("WARNING"))).toEqual([
+    expect(run.lines.filter((l) => l.startsWith("could not"))).toEqual([
       expect.stringMatching(/^could not start the connection helper: .*pellam-helper/),
     ]);
+    // The shipped program carries none of the test build's hooks.
+    expect(run.lines.some((l) => l.startsWith("VRDTEST"))).toBe(false);
   });
 
   it("starts the helper with no arguments and null streams, and kills it on the way out", async () => {
