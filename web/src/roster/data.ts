@@ -114,8 +114,11 @@ export function createSaveQueue() {
   return {
     run<T>(task: () => Promise<T>): Promise<T> {
       pending++;
-      const next = tail.then(task, task);
-      tail = next.catch(() => undefined).finally(() => pending--);
+      // The count drops before the caller hears the outcome, so it can tell whether more saves follow.
+      const next = tail.then(task, task).finally(() => {
+        pending--;
+      });
+      tail = next.catch(() => undefined);
       return next;
     },
     busy: () => pending > 0,
