@@ -378,8 +378,9 @@ export class UnlockState implements UnlockView {
     if ((event.data as { type?: unknown } | null)?.type !== "qv-unlock-request") return;
     const dek = this.store.currentDek();
     if (this.status !== "unlocked" || !dek || !this.teacher) return;
-    // The key object itself goes across, never its bytes.
-    this.requester.postMessage({ type: "qv-unlock-grant", dek, teacher: this.teacher }, location.origin);
+    // The key object itself goes across, never its bytes; "/" delivers only to this page's own origin,
+    // which also holds on the desktop host's private scheme.
+    this.requester.postMessage({ type: "qv-unlock-grant", dek, teacher: this.teacher }, "/");
   };
 
   private takeOverUnlock(): Promise<boolean> {
@@ -411,7 +412,7 @@ export class UnlockState implements UnlockView {
       };
       const timer = setTimeout(() => done(false, new Error("no answer from the teacher window")), HANDOVER_WAIT_MS);
       window.addEventListener("message", onGrant);
-      opener.postMessage({ type: "qv-unlock-request" }, location.origin);
+      opener.postMessage({ type: "qv-unlock-request" }, "/");
     });
   }
 }
