@@ -21,6 +21,7 @@ afterEach(() => vi.unstubAllGlobals());
 describe("page-load repair", () => {
   it("refetches the failed script and what it names past the cache, once per tab, then reloads", async () => {
     vi.stubGlobal("sessionStorage", tabStore());
+    vi.stubGlobal("location", { origin: "https://club.example" });
     const scripts: Record<string, string> = {
       "https://club.example/assets/Roster-a1.js": 'import "./common-b2.js"; import("./Chart-c3.js"); x("./common-b2.js")',
       "https://club.example/assets/common-b2.js": 'import "./Roster-a1.js"',
@@ -52,7 +53,12 @@ describe("page-load repair", () => {
     expect(await repairPageLoad(new Error("x"), reload)).toBe(false);
     vi.stubGlobal("sessionStorage", tabStore());
     vi.stubGlobal("fetch", vi.fn());
+    vi.stubGlobal("location", { origin: "https://club.example" });
     expect(await repairPageLoad(new Error("Importing a module script failed."), reload)).toBe(true);
     expect(reload).toHaveBeenCalledTimes(1);
+    // An address of another origin in the message is never fetched.
+    vi.stubGlobal("sessionStorage", tabStore());
+    expect(await repairPageLoad(new Error("Failed: https://elsewhere.example/x.js"), reload)).toBe(true);
+    expect(fetch).not.toHaveBeenCalled();
   });
 });

@@ -12,9 +12,18 @@ export async function repairPageLoad(error: unknown, reload: () => void = () => 
   writeSetting(KEY, "1", "tab");
   const message = error instanceof Error ? error.message : String(error);
   const first = /[a-z][a-z0-9+.-]*:\/\/[^\s"'()<>]+?\.js\b/i.exec(message)?.[0];
-  if (first) await refetchScripts(first);
+  // Only this application's own scripts are fetched, whatever address the message happens to carry.
+  if (first && sameOrigin(first)) await refetchScripts(first);
   reload();
   return true;
+}
+
+function sameOrigin(url: string): boolean {
+  try {
+    return new URL(url).origin === location.origin;
+  } catch {
+    return false;
+  }
 }
 
 async function refetchScripts(start: string): Promise<void> {
