@@ -561,6 +561,22 @@ function Drawer({ menu, onClose }: { menu: FrameMenu; onClose: () => void }) {
       if (e.key === "Escape") {
         e.preventDefault();
         onClose();
+      } else if (e.key === "Tab" && panel.current) {
+        // Keep the keyboard inside the open drawer.
+        const items = Array.from(panel.current.querySelectorAll<HTMLElement>("a[href], button:not([disabled])"));
+        const first = items[0];
+        const last = items[items.length - 1];
+        if (!first || !last) return;
+        if (e.shiftKey && document.activeElement === first) {
+          e.preventDefault();
+          last.focus();
+        } else if (!e.shiftKey && document.activeElement === last) {
+          e.preventDefault();
+          first.focus();
+        } else if (!panel.current.contains(document.activeElement)) {
+          e.preventDefault();
+          first.focus();
+        }
       }
     };
     addEventListener("keydown", key);
