@@ -41,7 +41,8 @@ bool openMainWindow(WebKitWebContext* context);
 #ifdef VRD_HOST_TEST
 namespace test {
 std::string startPage();
-void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label);
+void watchView(WebKitWebView* view, const std::string& label);
+void watchContent(WebKitUserContentManager* content);
 void watchDownload(WebKitDownload* download);
 void report(const std::string& line);
 }  // namespace test

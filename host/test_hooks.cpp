@@ -1,5 +1,6 @@
 // Test build only: starts on a test page named by VRD_TEST_START and reports windows, page
-// messages, downloads and print dialogs on standard error as "VRDTEST ..." lines.
+// messages, downloads and print dialogs on standard error as "VRDTEST ..." lines
+// (VRD_TEST_MEASURE adds start-up timings, VRD_TEST_SNAPSHOT a picture of the main window).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,12 +52,12 @@ gboolean quitSoon(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-void pageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+void pageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   char* json = jsc_value_to_json(value, 0);
   std::string text = json ? json : "null";
   g_free(json);
-  report("message " + static_cast<Watched*>(data)->label + " " + text);
+  report("message " + text);
   if (text == "\"quit\"") g_idle_add(quitSoon, nullptr);
 }
 
@@ -106,13 +107,19 @@ std::string startPage() {
   return std::string(kScheme) + "://" + kAppHost + path;
 }
 
-void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label) {
+void watchView(WebKitWebView* view, const std::string& label) {
   auto* watched = new Watched{label};
   g_object_set_data_full(G_OBJECT(view), "vrd-test", watched, [](gpointer p) { delete static_cast<Watched*>(p); });
   g_signal_connect(view, "size-allocate", G_CALLBACK(sizeChanged), watched);
   g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), watched);
   g_signal_connect(view, "print", G_CALLBACK(printRequested), watched);
+}
+
+// Every window shares the main window's scripts, so page messages arrive here from all of them;
+// pages that need to say which window they are say so in the message.
+void watchContent(WebKitUserContentManager* content) {
   webkit_user_content_manager_register_script_message_handler(content, "vrdtest");
+  g_signal_connect(content, "script-message-received::vrdtest", G_CALLBACK(pageMessage), nullptr);
   if (std::getenv("VRD_TEST_MEASURE")) {
     // Start-up measuring: the page's first contentful paint and the moment the app drew its
     // first content, as wall-clock milliseconds.
@@ -132,7 +139,6 @@ void watchView(WebKitWebView* view, WebKitUserContentManager* content, const std
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
-  g_signal_connect(content, "script-message-received::vrdtest", G_CALLBACK(pageMessage), watched);
 }
 
 void watchDownload(WebKitDownload* download) {

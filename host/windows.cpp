@@ -74,8 +74,7 @@ void closeRequested(WebKitWebView* view, gpointer) {
 void readyToShow(WebKitWebView* view, gpointer) { gtk_widget_show_all(gtk_widget_get_toplevel(GTK_WIDGET(view))); }
 
 // Puts a built view into its window and gives it the shared hooks.
-GtkWidget* frame(WebKitWebView* view, WebKitUserContentManager* content, const std::string& label, int width,
-                 int height) {
+GtkWidget* frame(WebKitWebView* view, const std::string& label, int width, int height) {
   g_object_set_data_full(G_OBJECT(view), "vrd-label", g_strdup(label.c_str()), g_free);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
@@ -87,21 +86,16 @@ GtkWidget* frame(WebKitWebView* view, WebKitUserContentManager* content, const s
   g_signal_connect(view, "close", G_CALLBACK(closeRequested), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(decidePermission), nullptr);
 #ifdef VRD_HOST_TEST
-  test::watchView(view, content, label);
-#else
-  (void)content;
+  test::watchView(view, label);
 #endif
   return window;
 }
 
 GtkWidget* createWindowFor(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
   std::string label = "child-" + std::to_string(childCounter.fetch_add(1));
-  WebKitUserContentManager* content = newContentManager();
-  // Built as a related view so the new page keeps its opener: the two windows can post
-  // messages (and keys) to each other.
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", sharedSettings,
-                                            "user-content-manager", content, nullptr));
-  g_object_unref(content);
+  // A related view keeps the new page's opener, so the two windows can post messages (and keys)
+  // to each other; it shares the opener's settings and injected scripts.
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
   if (!view) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     std::fprintf(stderr, "could not open a window for %s: %s\n", request ? webkit_uri_request_get_uri(request) : "",
@@ -109,7 +103,7 @@ GtkWidget* createWindowFor(WebKitWebView* opener, WebKitNavigationAction* action
     std::fflush(stderr);
     return nullptr;
   }
-  frame(view, content, label, kChildWidth, kChildHeight);
+  frame(view, label, kChildWidth, kChildHeight);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(readyToShow), nullptr);
   return GTK_WIDGET(view);
 }
@@ -200,9 +194,15 @@ bool openMainWindow(WebKitWebContext* context) {
   WebKitUserContentManager* content = newContentManager();
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", sharedSettings,
                                             "user-content-manager", content, nullptr));
+  if (!view) {
+    g_object_unref(content);
+    return false;
+  }
+#ifdef VRD_HOST_TEST
+  test::watchContent(content);
+#endif
   g_object_unref(content);
-  if (!view) return false;
-  GtkWidget* window = frame(view, content, "main", kMainWidth, kMainHeight);
+  GtkWidget* window = frame(view, "main", kMainWidth, kMainHeight);
 #ifdef VRD_HOST_TEST
   std::string start = test::startPage();
 #else

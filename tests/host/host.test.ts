@@ -90,7 +90,7 @@ function runHost(program: string, home: string, start?: string): Run {
     stderr: () => err,
     stop: () => proc.kill("SIGTERM"),
     messages: () =>
-      lines.filter((l) => l.startsWith("VRDTEST message ")).map((l) => JSON.parse(l.replace(/^VRDTEST message \S+ /, ""))),
+      lines.filter((l) => l.startsWith("VRDTEST message ")).map((l) => JSON.parse(l.slice("VRDTEST message ".length))),
     waitFor(pred, what, ms = 40000) {
       return new Promise((resolve, reject) => {
         const check = () => {

@@ -50,9 +50,9 @@ function once(start) {
     proc.stderr.on("data", (d) => {
       err += d.toString();
       for (const line of err.split("\n")) {
-        const m = /^VRDTEST message (\S+) (.*)$/.exec(line);
+        const m = /^VRDTEST message (.*)$/.exec(line);
         if (!m) continue;
-        const v = JSON.parse(m[2]);
+        const v = JSON.parse(m[1]);
         for (const k of ["paint", "appShown"]) if (v[k] && !got[k].includes(v[k])) got[k].push(v[k]);
       }
     });
@@ -64,7 +64,7 @@ function once(start) {
         if (!got.appShown.length) return reject(new Error("the app never showed:\n" + err));
         resolve({ paintMs: Math.min(...got.paint) - launched, appShownMs: Math.min(...got.appShown) - launched, windows: got.appShown.length, ...mem });
       });
-    }, 5000);
+    }, 8000);
   });
 }
 
