@@ -5,7 +5,7 @@ import * as auth from "../core/auth";
 import type { LoginTeacher } from "../store/security";
 import { UnlockState } from "./state";
 import { UnlockContext, type PinAnswer } from "./unlock";
-import { ChoosePin, ClubLogo, DEMO_PIN, HelpLink, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
+import { ChoosePin, ClubLogo, DEMO_PIN, HelpLink, NativeAppLinks, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
 import "./auth.css";
 
 const clubForms = import.meta.glob<{ ClubForm?: ComponentType<{ onCreated?: () => void; submitLabel?: string }> }>(
@@ -283,6 +283,7 @@ export function SetupScreen() {
         </section>
       )}
       <HelpLink />
+      <NativeAppLinks />
     </main>
   );
 }
@@ -429,6 +430,7 @@ export function LockScreen() {
       )}
       {Check && <Check />}
       <HelpLink />
+      <NativeAppLinks />
     </main>
   );
 }

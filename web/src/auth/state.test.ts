@@ -136,4 +136,22 @@ describe("erasing", () => {
     expect(readSetting(THROTTLE_KEY)).toBeNull();
     expect(await store.getMeta("audit_pending")).toMatchObject([{ action: "DEVICE_WIPE", seat: "T1", roles: ["ADMIN"] }]);
   });
+
+  it("reports a failed or stuck erase and stays where it was", async () => {
+    const { state, store, ada } = await deviceWithTwo();
+    await state.unlock(ada.teacher_id, "123456");
+    const wipe = vi.spyOn(store, "wipeDevice").mockRejectedValueOnce(new Error("disk gone"));
+    await expect(state.wipe()).rejects.toThrow("disk gone");
+    expect(state.status).toBe("unlocked");
+    vi.useFakeTimers();
+    wipe.mockReturnValueOnce(new Promise<void>(() => undefined));
+    const stuck = state.wipe();
+    const seen = expect(stuck).rejects.toThrow("another window of the app still has it open");
+    await vi.advanceTimersByTimeAsync(20_000);
+    await seen;
+    vi.useRealTimers();
+    expect(state.status).toBe("unlocked");
+    expect(await store.isInitialized()).toBe(true);
+    state.lock();
+  });
 });

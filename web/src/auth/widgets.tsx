@@ -2,6 +2,7 @@
 // teacher pages share.
 import { useEffect, useRef, useState } from "preact/hooks";
 import * as auth from "../core/auth";
+import { isNativeShell, nativeAppDownloads } from "../platform/host";
 import type { Role, Seat } from "./unlock";
 
 /** The build's demo PIN (six digits), or null when the build sets none. */
@@ -17,6 +18,22 @@ export function HelpLink() {
     <p class="vrd-auth-help">
       <a href="#/help">{HELP_LINK_TEXT}</a>
     </p>
+  );
+}
+
+/** The hosted web build points to the native apps; the apps themselves do not. */
+export function NativeAppLinks() {
+  if (isNativeShell() || nativeAppDownloads.length === 0) return null;
+  return (
+    <ul class="vrd-auth-apps">
+      {nativeAppDownloads.map((d) => (
+        <li key={d.href}>
+          <a href={d.href} rel="noopener">
+            {d.label}
+          </a>
+        </li>
+      ))}
+    </ul>
   );
 }
 
