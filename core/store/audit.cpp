@@ -134,7 +134,8 @@ std::string auditLogCsv(const text::Json& entries) {
   for (const auto& e : sortAuditEntries(entries)) {
     std::string seat;
     if (e.contains("seat") && e["seat"].is_string())
-      seat = isSeat(e["seat"].get<std::string>()) ? seatLabel(e["seat"].get<std::string>()) : e["seat"].get<std::string>();
+      seat =
+          isSeat(e["seat"].get<std::string>()) ? seatLabel(e["seat"].get<std::string>()) : e["seat"].get<std::string>();
     std::string roles;
     if (e.contains("roles") && e["roles"].is_array())
       for (const auto& r : e["roles"]) roles += (roles.empty() ? "" : ";") + valueText(r);
@@ -174,8 +175,7 @@ text::Json exportCsvAuditInput(const text::Json& ev) {
 }
 
 std::string formatEntryTime(const std::string& date, const std::string& time) {
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   if (date.size() != 10) return date + ", " + time;
   int m = std::atoi(date.substr(5, 2).c_str());
   int d = std::atoi(date.substr(8, 2).c_str());

@@ -1,8 +1,9 @@
 // The CSV writer and the activity log's CSV, labels and details text.
+#include "store/csv.hpp"
+
 #include <gtest/gtest.h>
 
 #include "store/audit.hpp"
-#include "store/csv.hpp"
 
 using namespace vrd::store;
 using vrd::text::Json;
@@ -12,20 +13,41 @@ TEST(CsvText, CellsAndLines) {
     Json v;
     const char* cell;
   } cases[] = {
-      {nullptr, ""},          {true, "TRUE"},          {false, "FALSE"},        {42, "42"},
-      {-7.0, "-7"},           {1e21, "1e+21"},         {0.1 + 0.2, "0.3"},      {2.0005, "2.001"},
-      {-0.0015, "-0.001"},       {1.23456, "1.235"},      {0.0004, "0"},           {"plain", "plain"},
-      {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},             {"two\nlines", "\"two\nlines\""},
-      {" lead", "\" lead\""}, {"trail ", "\"trail \""}, {"=SUM(A1)", "'=SUM(A1)"}, {"+1", "'+1"},
-      {"-1", "'-1"},          {"@x", "'@x"},           {"\tx", "'\tx"},          {"\rx", "\"'\rx\""},
-      {"=a,b", "\"'=a,b\""},  {"", ""},
+      {nullptr, ""},
+      {true, "TRUE"},
+      {false, "FALSE"},
+      {42, "42"},
+      {-7.0, "-7"},
+      {1e21, "1e+21"},
+      {0.1 + 0.2, "0.3"},
+      {2.0005, "2.001"},
+      {-0.0015, "-0.001"},
+      {1.23456, "1.235"},
+      {0.0004, "0"},
+      {"plain", "plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {" lead", "\" lead\""},
+      {"trail ", "\"trail \""},
+      {"=SUM(A1)", "'=SUM(A1)"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@x", "'@x"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"=a,b", "\"'=a,b\""},
+      {"", ""},
       // NFC: e + combining acute becomes one é before anything else.
       {"e\xCC\x81", "\xC3\xA9"},
   };
   for (const auto& c : cases) EXPECT_EQ(csvCell(c.v), c.cell) << c.v.dump();
   EXPECT_EQ(csvText(Json::array({"a", "b"}), Json::array({Json::array({1, "x"}), Json::array({nullptr, true})})),
-            "\xEF\xBB\xBF" "a,b\r\n1,x\r\n,TRUE\r\n");
-  EXPECT_EQ(csvText(Json::array({"only"}), Json::array()), "\xEF\xBB\xBF" "only\r\n");
+            "\xEF\xBB\xBF"
+            "a,b\r\n1,x\r\n,TRUE\r\n");
+  EXPECT_EQ(csvText(Json::array({"only"}), Json::array()),
+            "\xEF\xBB\xBF"
+            "only\r\n");
 }
 
 TEST(AuditLog, DetailsLabelsAndOrder) {
@@ -61,7 +83,8 @@ TEST(AuditLog, Csv) {
   EXPECT_EQ(auditLogCsv(entries),
             "\xEF\xBB\xBF"
             "at,seat,roles,action,target_id,details\r\n"
-            "2026-03-02T10:00:00.000Z,A1,TEACHER;ADMIN,TEACHER_ADD,t-9,\"{\"\"seat\"\":\"\"T1\"\",\"\"roles\"\":\"\"TEACHER;ADMIN\"\"}\"\r\n"
+            "2026-03-02T10:00:00.000Z,A1,TEACHER;ADMIN,TEACHER_ADD,t-9,\"{\"\"seat\"\":\"\"T1\"\",\"\"roles\"\":"
+            "\"\"TEACHER;ADMIN\"\"}\"\r\n"
             "2026-03-01T10:00:00.000Z,,,DEVICE_WIPE,,{}\r\n");
   Json many = Json::array();
   for (int i = 0; i < 2001; ++i) many.push_back(i);
@@ -71,6 +94,7 @@ TEST(AuditLog, Csv) {
   Json ev = Json::parse(R"({"at":"2026-03-02T10:00:00.000Z","by_seat":"T2","by_roles":["LEAD_TEACHER"],
     "include_names":true,"range":{"from":"2026-01-01","to":"2026-03-01"},
     "files":[{"name":"children.csv","rows":12},{"name":"attendance.csv","rows":0}]})");
-  EXPECT_EQ(exportCsvAuditInput(ev).dump(),
-            R"({"at":"2026-03-02T10:00:00.000Z","seat":"T2","roles":["LEAD_TEACHER"],"action":"EXPORT_CSV","target_id":null,"details":{"include_names":true,"from":"2026-01-01","to":"2026-03-01","rows_children":12,"rows_attendance":0}})");
+  EXPECT_EQ(
+      exportCsvAuditInput(ev).dump(),
+      R"({"at":"2026-03-02T10:00:00.000Z","seat":"T2","roles":["LEAD_TEACHER"],"action":"EXPORT_CSV","target_id":null,"details":{"include_names":true,"from":"2026-01-01","to":"2026-03-01","rows_children":12,"rows_attendance":0}})");
 }

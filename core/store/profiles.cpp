@@ -116,7 +116,8 @@ std::optional<std::string> checkProfileChange(const text::Json& list, const text
   if ((kind == "update" || kind == "delete") && !found) return "This profile is no longer on this device.";
   if (kind == "delete" && after.empty()) return "You cannot delete the last profile on this device.";
   if (kind == "add") after.push_back(change);
-  if (std::none_of(after.begin(), after.end(), hasAdmin)) return "At least one profile on this device must be an admin.";
+  if (std::none_of(after.begin(), after.end(), hasAdmin))
+    return "At least one profile on this device must be an admin.";
   if (kind == "add" || kind == "update") {
     auto seat = seatOf(change);
     if (seat && list.is_array())

@@ -16,11 +16,16 @@ TEST(Permissions, TablePerRole) {
     const char* p;
     bool t, l, a;
   } rows[] = {
-      {"roster.view", true, true, true},         {"attendance.take", true, true, false},
-      {"session.delete", true, true, false},     {"promotion.approve", false, true, false},
-      {"irr.lead", false, true, false},          {"export.csv", false, true, true},
-      {"teams.edit", false, true, true},         {"settings.open", false, false, true},
-      {"device.wipe", false, false, true},       {"audit.view", false, false, true},
+      {"roster.view", true, true, true},
+      {"attendance.take", true, true, false},
+      {"session.delete", true, true, false},
+      {"promotion.approve", false, true, false},
+      {"irr.lead", false, true, false},
+      {"export.csv", false, true, true},
+      {"teams.edit", false, true, true},
+      {"settings.open", false, false, true},
+      {"device.wipe", false, false, true},
+      {"audit.view", false, false, true},
       {"no.such.permission", false, false, false},
   };
   for (const auto& r : rows) {
@@ -127,9 +132,9 @@ TEST(IdleLock, LockTimeFromClubSettingAndHolds) {
 TEST(Calibration, RoundsToTenThousandsAndClamps) {
   CalibrationOptions o;
   EXPECT_EQ(iterationsFromProbe(100, o), 300000);
-  EXPECT_EQ(iterationsFromProbe(70, o), 430000);  // 428571 → nearest 10000
+  EXPECT_EQ(iterationsFromProbe(70, o), 430000);    // 428571 → nearest 10000
   EXPECT_EQ(iterationsFromProbe(1000, o), 100000);  // slow device: the minimum
-  EXPECT_EQ(iterationsFromProbe(1, o), 2000000);   // fast device: the maximum
+  EXPECT_EQ(iterationsFromProbe(1, o), 2000000);    // fast device: the maximum
   EXPECT_EQ(iterationsFromProbe(0, o), 2000000);
 }
 
@@ -143,7 +148,8 @@ TEST(Profiles, StoreValidationInOrder) {
   EXPECT_EQ(err(R"({"display_name":"Ada","seat":null,"roles":[]})"), "A teacher needs at least one role.");
   EXPECT_EQ(err(R"({"display_name":"Ada","seat":"T1","roles":["ADMIN","ADMIN"]})"),
             "Teacher roles must be distinct known roles.");
-  EXPECT_EQ(err(R"({"display_name":"Ada","seat":"T1","roles":["BOSS"]})"), "Teacher roles must be distinct known roles.");
+  EXPECT_EQ(err(R"({"display_name":"Ada","seat":"T1","roles":["BOSS"]})"),
+            "Teacher roles must be distinct known roles.");
   auto ok = validateTeacherProfile(Json::parse(R"({"display_name":" Ada ","seat":"T1","roles":["ADMIN","TEACHER"]})"));
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(ok.value()["display_name"], "Ada");

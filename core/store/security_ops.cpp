@@ -37,7 +37,8 @@ PinAnswer answerOf(const Json& j) {
 
 VRD_OP("store.roleCatalogue", 0, 0, "()", [](const Args&) -> Json {
   Json out = Json::array();
-  for (const auto& r : roleCatalogue()) out.push_back({{"role", r.role}, {"label", r.label}, {"description", r.description}});
+  for (const auto& r : roleCatalogue())
+    out.push_back({{"role", r.role}, {"label", r.label}, {"description", r.description}});
   return out;
 });
 
@@ -47,9 +48,7 @@ VRD_OP("store.seatCatalogue", 0, 0, "()", [](const Args&) -> Json {
   return out;
 });
 
-VRD_OP("store.seatLabel", 1, 1, "(seat)", [](const Args& a) -> Json {
-  return seatLabel(a.optStr(0, "seat"));
-});
+VRD_OP("store.seatLabel", 1, 1, "(seat)", [](const Args& a) -> Json { return seatLabel(a.optStr(0, "seat")); });
 
 VRD_OP("store.seatWithName", 2, 3, "(seat, name, brackets = false)", [](const Args& a) -> Json {
   return seatWithName(a.optStr(0, "seat"), a.str(1, "name"), a.boolean(2, "brackets", false));
@@ -61,17 +60,17 @@ VRD_OP("store.permissionNames", 0, 0, "()", [](const Args&) -> Json {
   return out;
 });
 
-VRD_OP("store.can", 2, 2, "(roles, permission)", [](const Args& a) -> Json {
-  return can(roleList(a, 0), a.str(1, "permission"));
-});
+VRD_OP("store.can", 2, 2, "(roles, permission)",
+       [](const Args& a) -> Json { return can(roleList(a, 0), a.str(1, "permission")); });
 
-VRD_OP("store.permissionsOf", 1, 1, "(roles)", [](const Args& a) -> Json { return Json(permissionsOf(roleList(a, 0))); });
+VRD_OP("store.permissionsOf", 1, 1, "(roles)",
+       [](const Args& a) -> Json { return Json(permissionsOf(roleList(a, 0))); });
 
-VRD_OP("store.canonicalRoles", 1, 1, "(roles)", [](const Args& a) -> Json { return Json(canonicalRoles(roleList(a, 0))); });
+VRD_OP("store.canonicalRoles", 1, 1, "(roles)",
+       [](const Args& a) -> Json { return Json(canonicalRoles(roleList(a, 0))); });
 
-VRD_OP("store.normalizeThrottle", 2, 2, "(stored, now)", [](const Args& a) -> Json {
-  return normalizeThrottle(readThrottle(a.at(0)), a.num(1, "now")).toJson();
-});
+VRD_OP("store.normalizeThrottle", 2, 2, "(stored, now)",
+       [](const Args& a) -> Json { return normalizeThrottle(readThrottle(a.at(0)), a.num(1, "now")).toJson(); });
 
 VRD_OP("store.throttleWaitMs", 2, 2, "(state, now)", [](const Args& a) -> Json {
   auto w = throttleWaitMs(normalizeThrottle(readThrottle(a.at(0)), a.num(1, "now")), a.num(1, "now"));
@@ -88,9 +87,11 @@ VRD_OP("store.pinAnswerMessage", 1, 2, "(answer, context = \"unlock\")", [](cons
   return pinAnswerMessage(answerOf(a.obj(0, "answer")), a.str(1, "context", "unlock"));
 });
 
-VRD_OP("store.pinWaitMessage", 1, 1, "(waitMs)", [](const Args& a) -> Json { return pinWaitMessage(a.num(0, "waitMs")); });
+VRD_OP("store.pinWaitMessage", 1, 1, "(waitMs)",
+       [](const Args& a) -> Json { return pinWaitMessage(a.num(0, "waitMs")); });
 
-VRD_OP("store.autoLockMinutes", 1, 1, "(auto_lock_min)", [](const Args& a) -> Json { return autoLockMinutes(a.at(0)); });
+VRD_OP("store.autoLockMinutes", 1, 1, "(auto_lock_min)",
+       [](const Args& a) -> Json { return autoLockMinutes(a.at(0)); });
 
 VRD_OP("store.idleLockMs", 1, 2, "(auto_lock_min, floorMs = 0)", [](const Args& a) -> Json {
   return idleLockMs(a.missing(0) ? Json(nullptr) : a.at(0), a.missing(1) ? 0 : a.num(1, "floorMs"));
@@ -112,21 +113,17 @@ VRD_OP("store.iterationsFromProbe", 1, 2, "(elapsedMs, options = {})", [](const 
 
 VRD_OP("store.validatePin", 1, 1, "(pin)", [](const Args& a) -> Json { return api::unwrap(validatePin(a.at(0))); });
 
-VRD_OP("store.validateTeacherProfile", 1, 1, "(profile)", [](const Args& a) -> Json {
-  return api::unwrap(validateTeacherProfile(a.at(0)));
-});
+VRD_OP("store.validateTeacherProfile", 1, 1, "(profile)",
+       [](const Args& a) -> Json { return api::unwrap(validateTeacherProfile(a.at(0))); });
 
-VRD_OP("store.validateDeviceName", 1, 1, "(name)", [](const Args& a) -> Json {
-  return api::unwrap(validateDeviceName(a.at(0)));
-});
+VRD_OP("store.validateDeviceName", 1, 1, "(name)",
+       [](const Args& a) -> Json { return api::unwrap(validateDeviceName(a.at(0))); });
 
-VRD_OP("store.checkProfileForm", 2, 2, "(profile, form)", [](const Args& a) -> Json {
-  return optionalText(checkProfileForm(a.at(0), a.str(1, "form")));
-});
+VRD_OP("store.checkProfileForm", 2, 2, "(profile, form)",
+       [](const Args& a) -> Json { return optionalText(checkProfileForm(a.at(0), a.str(1, "form"))); });
 
-VRD_OP("store.checkDeviceNameForm", 1, 1, "(name)", [](const Args& a) -> Json {
-  return optionalText(checkDeviceNameForm(a.at(0)));
-});
+VRD_OP("store.checkDeviceNameForm", 1, 1, "(name)",
+       [](const Args& a) -> Json { return optionalText(checkDeviceNameForm(a.at(0))); });
 
 VRD_OP("store.checkProfileChange", 2, 2, "(teachers, change)", [](const Args& a) -> Json {
   return optionalText(checkProfileChange(a.arr(0, "teachers"), a.obj(1, "change")));
@@ -138,23 +135,21 @@ VRD_OP("store.auditActions", 0, 0, "()", [](const Args&) -> Json {
   return out;
 });
 
-VRD_OP("store.auditActionLabel", 1, 1, "(action)", [](const Args& a) -> Json { return auditActionLabel(a.str(0, "action")); });
+VRD_OP("store.auditActionLabel", 1, 1, "(action)",
+       [](const Args& a) -> Json { return auditActionLabel(a.str(0, "action")); });
 
-VRD_OP("store.sortAuditEntries", 1, 1, "(entries)", [](const Args& a) -> Json {
-  return sortAuditEntries(a.arr(0, "entries"));
-});
+VRD_OP("store.sortAuditEntries", 1, 1, "(entries)",
+       [](const Args& a) -> Json { return sortAuditEntries(a.arr(0, "entries")); });
 
 VRD_OP("store.filterAuditEntries", 1, 2, "(entries, action = null)", [](const Args& a) -> Json {
   return filterAuditEntries(a.arr(0, "entries"), a.missing(1) ? Json(nullptr) : a.at(1));
 });
 
-VRD_OP("store.auditActionsPresent", 1, 1, "(entries)", [](const Args& a) -> Json {
-  return auditActionsPresent(a.arr(0, "entries"));
-});
+VRD_OP("store.auditActionsPresent", 1, 1, "(entries)",
+       [](const Args& a) -> Json { return auditActionsPresent(a.arr(0, "entries")); });
 
-VRD_OP("store.formatDetails", 1, 1, "(details)", [](const Args& a) -> Json {
-  return formatDetails(a.missing(0) ? Json(nullptr) : a.at(0));
-});
+VRD_OP("store.formatDetails", 1, 1, "(details)",
+       [](const Args& a) -> Json { return formatDetails(a.missing(0) ? Json(nullptr) : a.at(0)); });
 
 VRD_OP("store.auditLogCsv", 1, 1, "(entries)", [](const Args& a) -> Json { return auditLogCsv(a.arr(0, "entries")); });
 
@@ -164,13 +159,11 @@ VRD_OP("store.auditKeepLast", 1, 2, "(entries, max = 2000)", [](const Args& a) -
   return auditKeepLast(a.arr(0, "entries"), static_cast<size_t>(max));
 });
 
-VRD_OP("store.exportCsvAuditInput", 1, 1, "(event)", [](const Args& a) -> Json {
-  return exportCsvAuditInput(a.obj(0, "event"));
-});
+VRD_OP("store.exportCsvAuditInput", 1, 1, "(event)",
+       [](const Args& a) -> Json { return exportCsvAuditInput(a.obj(0, "event")); });
 
-VRD_OP("store.formatEntryTime", 2, 2, "(localDate, localTime)", [](const Args& a) -> Json {
-  return formatEntryTime(a.str(0, "localDate"), a.str(1, "localTime"));
-});
+VRD_OP("store.formatEntryTime", 2, 2, "(localDate, localTime)",
+       [](const Args& a) -> Json { return formatEntryTime(a.str(0, "localDate"), a.str(1, "localTime")); });
 
 // What the erase page lists before erasing: unsent items grouped by table in the store's table order.
 VRD_OP("store.eraseReview", 1, 1, "(unsentItems)", [](const Args& a) -> Json {
@@ -212,16 +205,15 @@ VRD_OP("store.eraseReview", 1, 1, "(unsentItems)", [](const Args& a) -> Json {
   for (const auto& [table, n] : counts) lines.push_back(std::to_string(n) + " " + table);
   Json out = Json::object();
   out["total"] = total;
-  out["heading"] = total == 0 ? "Every record on this device has been exported."
-                              : std::to_string(total) + (total == 1 ? " record has" : " records have") +
-                                    " not been exported yet:";
+  out["heading"] =
+      total == 0 ? "Every record on this device has been exported."
+                 : std::to_string(total) + (total == 1 ? " record has" : " records have") + " not been exported yet:";
   out["lines"] = lines;
   return out;
 });
 
-VRD_OP("store.csvText", 2, 2, "(header, rows)", [](const Args& a) -> Json {
-  return csvText(a.arr(0, "header"), a.arr(1, "rows"));
-});
+VRD_OP("store.csvText", 2, 2, "(header, rows)",
+       [](const Args& a) -> Json { return csvText(a.arr(0, "header"), a.arr(1, "rows")); });
 
 }  // namespace
 }  // namespace vrd::store
