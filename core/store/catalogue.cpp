@@ -1,6 +1,8 @@
 // The table catalogue and the schema versions the database is upgraded through.
 #include "store/catalogue.hpp"
 
+#include "store/envelope.hpp"
+
 namespace vrd::store {
 
 using text::Json;
@@ -71,6 +73,7 @@ Json catalogueJson() {
     e["id_field"] = t.id_field;
     e["copies"] = t.copies;
     e["indexed"] = indexedFields(t);
+    e["reads"] = fieldsReadOnWrite(t.table);
     out.push_back(std::move(e));
   }
   return out;

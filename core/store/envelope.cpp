@@ -24,6 +24,20 @@ bool hasConsent(const Json& student) {
   return r != student.end() && r->is_string() && !text::trim(r->get<std::string>()).empty();
 }
 
+std::vector<std::string> fieldsReadOnWrite(const std::string& table) {
+  const RecordTableInfo* info = findRecordTable(table);
+  if (!info) return {};
+  std::vector<std::string> out{info->id_field};
+  out.insert(out.end(), info->copies.begin(), info->copies.end());
+  out.emplace_back("updated_at");
+  out.emplace_back("updated_by_device");
+  if (table == "students") {
+    out.emplace_back("guardian_consent_verified");
+    out.emplace_back("guardian_consent_ref");
+  }
+  return out;
+}
+
 Result<bool> checkRecordTable(const Json& table) {
   if (!table.is_string() || !findRecordTable(table.get<std::string>()))
     return invalid("Unknown record table " + shown(table) + ".");
@@ -91,7 +105,7 @@ Result<Json> prepareWrite(const Json& changes, const WriteOptions& options, cons
     prepared["table"] = table;
     prepared["id"] = id;
     prepared["row"] = std::move(row);
-    prepared["text"] = text::stringify(stored);
+    if (options.withText) prepared["text"] = text::stringify(stored);
     out.push_back(std::move(prepared));
   }
   return out;

@@ -2,6 +2,7 @@
 // row envelope built from the stamped record, for a whole batch at once.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "text/json.hpp"
 #include "text/result.hpp"
@@ -11,7 +12,13 @@ namespace vrd::store {
 struct WriteOptions {
   bool keepStamp = false;
   bool derived = false;
+  // When false the stored record's JSON text is left out: the page already holds the record and
+  // serialises it itself, so only the fields the rules read need to cross the boundary.
+  bool withText = true;
 };
+
+// The record fields the write rules read for a table (id, clear copies, stamps, consent).
+std::vector<std::string> fieldsReadOnWrite(const std::string& table);
 
 struct Stamp {
   std::string updated_at;

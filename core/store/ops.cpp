@@ -44,7 +44,8 @@ VRD_OP("store.schema", 0, 0, "()", [](const Args&) -> Json { return schemaJson()
 
 VRD_OP("store.prepareWrite", 3, 3, "(changes, options, stamp)", [](const Args& a) -> Json {
   Json o = a.optObj(1, "options");
-  WriteOptions options{o.value("keepStamp", false) == true, o.value("derived", false) == true};
+  WriteOptions options{o.value("keepStamp", false) == true, o.value("derived", false) == true,
+                       o.value("text", true) != false};
   const Json& s = a.obj(2, "stamp");
   if (!s.contains("updated_at") || !s["updated_at"].is_string() || !s.contains("updated_by_device") ||
       !s["updated_by_device"].is_string())

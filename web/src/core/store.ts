@@ -8,6 +8,8 @@ export interface TableInfo {
   copies: string[];
   /** Fields a query may start with: the id, the copies, `updated_at`, `exported`. */
   indexed: string[];
+  /** The record fields the write rules read (id, copies, stamps, consent). */
+  reads: string[];
 }
 
 export interface StoreDef {
@@ -33,12 +35,15 @@ export interface WriteOptions {
   derived?: boolean;
 }
 
+/** `text: false` leaves out the stored record's JSON text (the caller serialises the record itself). */
+export type PrepareOptions = WriteOptions & { text?: boolean };
+
 export type ChangeIn = { table: string; put: unknown } | { table: string; delete: unknown };
 
 /** One change ready to store: a deletion, or a row (without its sealed box) and the record's JSON text. */
 export type Prepared =
   | { table: string; id: string; delete: true }
-  | { table: string; id: string; row: Record<string, unknown> & { id: string; exported: 0 | 1 }; text: string };
+  | { table: string; id: string; row: Record<string, unknown> & { id: string; exported: 0 | 1 }; text?: string };
 
 export interface QueryPlan {
   /** "" when every row is a candidate; "id" for the primary key; otherwise the index name. */
@@ -111,7 +116,7 @@ export const derivedId = (timestamp: number, k: number): string => v("derivedId"
 export const fixedId = (timestamp: number, counter: number): string => v("fixedId", [timestamp, counter]);
 export const catalogue = (): TableInfo[] => v("catalogue", []);
 export const schema = (): SchemaStep[] => v("schema", []);
-export const prepareWrite = (changes: readonly ChangeIn[], options: WriteOptions, stamp: Stamp): Prepared[] =>
+export const prepareWrite = (changes: readonly ChangeIn[], options: PrepareOptions, stamp: Stamp): Prepared[] =>
   v("prepareWrite", [changes, options, stamp]);
 export const queryPlan = (table: string, filters: Record<string, unknown>): QueryPlan =>
   v("queryPlan", [table, filters]);

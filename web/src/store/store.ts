@@ -475,30 +475,46 @@ export class RecordStore {
   }
 
   /**
-   * Prepares a change list before any transaction opens: the rules (table names, ids, consent, stamps,
-   * envelopes) run in the core in one call for the whole batch, then every record is sealed.
+   * Prepares a change list before any transaction opens. The rules (table names, ids, consent, kept stamps,
+   * the clear index copies) run in the core in one call for the whole batch, on just the fields they read;
+   * then every stored record is serialised and sealed.
    */
   async prepare(
     changes: readonly Change[],
     options: WriteOptions = {},
     stamp?: core.Stamp,
-  ): Promise<{ prepared: core.Prepared[]; rows: (RowEnvelope | null)[]; stamp: core.Stamp }> {
+  ): Promise<{
+    prepared: core.Prepared[];
+    rows: (RowEnvelope | null)[];
+    stored: (Stored | undefined)[];
+    stamp: core.Stamp;
+  }> {
     const key = this.requireDek();
     const batch = stamp ?? (await this.batchStamp());
-    let prepared: core.Prepared[];
-    try {
-      prepared = core.prepareWrite(changes, options, batch);
-    } catch (e) {
-      throw storeErrorFrom(e);
-    }
+    const prepared = this.core(() =>
+      core.prepareWrite(
+        changes.map(slimChange),
+        { keepStamp: options.keepStamp, derived: options.derived, text: false },
+        batch,
+      ),
+    );
+    const stored = prepared.map((p, i) => {
+      if ("delete" in p) return undefined;
+      const record = (changes[i] as { put: StoreRecord }).put;
+      return (
+        options.keepStamp
+          ? record
+          : { ...record, updated_at: batch.updated_at, updated_by_device: batch.updated_by_device }
+      ) as Stored;
+    });
     const rows = await Promise.all(
-      prepared.map(async (p) => {
+      prepared.map(async (p, i) => {
         if ("delete" in p) return null;
-        const enc = await this.sealText(key, `qv1:${p.table}:${p.id}`, p.text);
+        const enc = await this.sealText(key, `qv1:${p.table}:${p.id}`, JSON.stringify(stored[i]));
         return { ...p.row, enc } as RowEnvelope;
       }),
     );
-    return { prepared, rows, stamp: batch };
+    return { prepared, rows, stored, stamp: batch };
   }
 
   /** Internal: one device stamp and one time stamp for a batch. */
@@ -509,7 +525,7 @@ export class RecordStore {
   }
 
   async write(changes: readonly Change[], options: WriteOptions = {}): Promise<(Stored | undefined)[]> {
-    const { prepared, rows } = await this.prepare(changes, options);
+    const { prepared, rows, stored } = await this.prepare(changes, options);
     if (prepared.length === 0) return [];
     const tables = [...new Set(prepared.map((p) => p.table))];
     const t = await this.tx(tables, "readwrite");
@@ -525,7 +541,7 @@ export class RecordStore {
     }
     applyPrepared(t, prepared, rows);
     await t.done;
-    return prepared.map((p) => ("delete" in p ? undefined : (JSON.parse(p.text) as Stored)));
+    return stored;
   }
 
   /**
@@ -547,12 +563,12 @@ export class RecordStore {
       const current = row ? (JSON.parse(await this.openRowText(key, table, row)) as Stored<T>) : undefined;
       const next = change(current);
       if (next === current || next === undefined) return current;
-      const { prepared, rows } = await this.prepare([{ table, put: next }]);
+      const { prepared, rows, stored } = await this.prepare([{ table, put: next }]);
       return this.commitOrConflict([table], async (t) => {
         const now = (await t.objectStore(table).get(id)) as RowEnvelope | undefined;
         if ((now?.updated_at ?? null) !== (row?.updated_at ?? null)) return CONFLICT;
         applyPrepared(t, prepared, rows);
-        return JSON.parse((prepared[0] as { text: string }).text) as Stored<T>;
+        return stored[0] as Stored<T>;
       });
     });
   }
@@ -1014,6 +1030,20 @@ async function sameReadSets(t: AnyTx, reads: readonly ReadSet[], before: readonl
 }
 
 let idFields: Record<string, string> | null = null;
+let readFields: Map<string, string[]> | null = null;
+
+/** Only the fields the write rules read cross into the core; the record itself stays on the page. */
+function slimChange(c: Change): core.ChangeIn {
+  if (!c || typeof c !== "object" || !("put" in c)) return c;
+  const record = c.put as unknown;
+  if (!record || typeof record !== "object" || Array.isArray(record)) return c;
+  readFields ??= new Map(core.catalogue().map((t) => [t.table, t.reads]));
+  const fields = readFields.get(c.table);
+  if (!fields) return c;
+  const slim: StoreRecord = {};
+  for (const f of fields) if (Object.hasOwn(record, f)) slim[f] = (record as StoreRecord)[f];
+  return { table: c.table, put: slim };
+}
 
 function idOf(table: string, record: unknown): string {
   idFields ??= Object.fromEntries(core.catalogue().map((t) => [t.table, t.id_field]));

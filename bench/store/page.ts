@@ -1,0 +1,128 @@
+// Runs inside Chromium (loaded by the test-only store page): realistic child and assessment records written
+// and read back through the sealed store and, for comparison, as plain objects through raw IndexedDB.
+import { openDB } from "idb";
+import { RecordStore } from "../../web/src/store/store";
+
+export interface BenchRow {
+  records: number;
+  case: string;
+  sealedPerSec: number;
+  rawPerSec: number;
+  ratio: number;
+}
+
+const COHORT = "0190b1c2-0000-7000-8000-00000000c001";
+const hex = (n: number, w: number) => n.toString(16).padStart(w, "0");
+const uuid = (kind: number, i: number) => `0190b1c2-${hex(kind, 4)}-7000-8000-${hex(i, 12)}`;
+
+function child(i: number) {
+  return {
+    student_id: uuid(1, i),
+    cohort_id: COHORT,
+    learner_code: `VR-${hex(i, 4).toUpperCase()}`,
+    first_name: `Chidi${i}`,
+    last_name: `Okafor${i % 97}`,
+    display_name: `Chidi${i} O.`,
+    date_of_birth: `201${i % 10}-0${(i % 9) + 1}-1${i % 10}`,
+    grade: `P${(i % 6) + 1}`,
+    school: "Community Primary School",
+    guardian_name: `Ngozi Okafor${i % 97}`,
+    guardian_phone: `+234803${hex(i, 7)}`,
+    guardian_consent_verified: true,
+    guardian_consent_ref: `CF-2026-${i}`,
+    enrollment_status: "ACTIVE",
+    active: true,
+    group_code: ["UGO_A", "ODUM_B", "ENYI_C"][i % 3],
+    level_band: ["B1", "B2", "INT", "ADV"][i % 4],
+    flags: i % 5 === 0 ? ["FLAG_ABSENT_CATCHUP"] : [],
+    notes: "Likes animal stories; reads aloud with confidence when paired.",
+    created_at: "2026-01-10T08:00:00.000Z",
+  };
+}
+
+function assessment(i: number) {
+  return {
+    assessment_id: uuid(2, i),
+    cohort_id: COHORT,
+    student_id: uuid(1, i),
+    week_number: (i % 24) + 1,
+    status: "COMPLETED",
+    source: "TABLET",
+    form_id: "PLACEMENT_A",
+    assessor_seat: ["T1", "T2"][i % 2],
+    assessed_on: "2026-03-05",
+    entered_at: "2026-03-05T09:15:00.000Z",
+    items: Array.from({ length: 40 }, (_, k) => ({ item_id: `LS-${k}`, mark: (i + k) % 3 === 0 ? "X" : "OK", ms: 900 + k })),
+    tags: ["ACCENT_VOWEL", "REVERSAL_BD"],
+    result: { reading_level: "L2", band: "B2", wcpm: 41 + (i % 30), accuracy: 0.92 },
+  };
+}
+
+async function time(f: () => Promise<unknown>): Promise<number> {
+  const t0 = performance.now();
+  await f();
+  return (performance.now() - t0) / 1000;
+}
+
+async function rawCase(n: number, children: object[], assessments: object[]) {
+  const db = await openDB(`bench-raw-${n}-${Date.now()}`, 1, {
+    upgrade(d) {
+      d.createObjectStore("students", { keyPath: "student_id" }).createIndex("cohort_id", "cohort_id");
+      const a = d.createObjectStore("assessments", { keyPath: "assessment_id" });
+      a.createIndex("cohort_id", "cohort_id");
+      a.createIndex("cohort_id+week_number", ["cohort_id", "week_number"]);
+    },
+  });
+  const write = await time(async () => {
+    const t = db.transaction(["students", "assessments"], "readwrite", { durability: "strict" });
+    for (const c of children) void t.objectStore("students").put(c);
+    for (const a of assessments) void t.objectStore("assessments").put(a);
+    await t.done;
+  });
+  const read = await time(async () => {
+    await Promise.all([db.getAll("students"), db.getAll("assessments")]);
+  });
+  db.close();
+  return { write, read };
+}
+
+async function sealedCase(n: number, children: object[], assessments: object[]) {
+  const store = new RecordStore({ dbName: `bench-sealed-${n}-${Date.now()}` });
+  await store.setMeta("kdf", { algorithm: "PBKDF2-SHA256", iterations: 100000 });
+  await store.setMeta("device_id", uuid(9, 1));
+  const key = await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, true, ["encrypt", "decrypt"]);
+  store.setUnlocked(key, null);
+  const write = await time(() =>
+    store.write([
+      ...children.map((c) => ({ table: "students", put: c as Record<string, unknown> })),
+      ...assessments.map((a) => ({ table: "assessments", put: a as Record<string, unknown> })),
+    ]),
+  );
+  let got = 0;
+  const read = await time(async () => {
+    const [s, a] = await Promise.all([store.students.list(), store.assessments.list()]);
+    got = s.length + a.length;
+  });
+  if (got !== children.length + assessments.length) throw new Error(`read back ${got} records`);
+  await store.close();
+  return { write, read };
+}
+
+export async function runStoreBench(sizes: number[] = [1000, 10000]): Promise<BenchRow[]> {
+  const rows: BenchRow[] = [];
+  for (const n of sizes) {
+    // n records in all: half children, half assessments.
+    const children = Array.from({ length: n / 2 }, (_, i) => child(i));
+    const assessments = Array.from({ length: n / 2 }, (_, i) => assessment(i));
+    await sealedCase(200, children.slice(0, 100), assessments.slice(0, 100)); // warm-up
+    const raw = await rawCase(n, children, assessments);
+    const sealed = await sealedCase(n, children, assessments);
+    for (const [name, s, r] of [
+      ["batched write", sealed.write, raw.write],
+      ["list()", sealed.read, raw.read],
+    ] as const) {
+      rows.push({ records: n, case: name, sealedPerSec: n / s, rawPerSec: n / r, ratio: r / s });
+    }
+  }
+  return rows;
+}

@@ -1,0 +1,35 @@
+// Sealed record store against raw IndexedDB in Chromium: records per second for a batched write and list().
+import { chromium } from "playwright-core";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startServer } from "../../tools/serve.mjs";
+import { buildTestPages } from "../../web/test-pages/build.mjs";
+
+const dir = await buildTestPages();
+const server = await startServer(dir, 0);
+const url = `http://127.0.0.1:${server.address().port}/store.html`;
+const profile = mkdtempSync(join(tmpdir(), "vrd-store-bench-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"],
+});
+try {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.evaluate(() => window.storeTest.ready);
+  const rows = await page.evaluate(() => window.storeTest.bench([1000, 10000]));
+  console.log("\nrecord store (sealed) vs raw IndexedDB, Chromium; records = half children, half assessments");
+  console.log("records  case             sealed rec/s   raw rec/s   sealed/raw");
+  for (const r of rows)
+    console.log(
+      `${String(r.records).padStart(7)}  ${r.case.padEnd(15)}  ${r.sealedPerSec.toFixed(0).padStart(12)}  ` +
+        `${r.rawPerSec.toFixed(0).padStart(10)}   ${r.ratio.toFixed(2).padStart(9)}`,
+    );
+} finally {
+  await context.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}

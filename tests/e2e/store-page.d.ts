@@ -1,0 +1,10 @@
+// The test-only store page's global, as browser tests and the store benchmark see it.
+import type * as store from "../../web/src/store/store";
+import type { runStoreBench } from "../../bench/store/page";
+
+declare global {
+  interface Window {
+    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench };
+  }
+}
+export {};

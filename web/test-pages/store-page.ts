@@ -1,0 +1,18 @@
+// Test-only page script: loads the core and hands the real record store to browser tests and benchmarks.
+import { loadCore } from "../src/core/core";
+import * as store from "../src/store/store";
+import { runStoreBench } from "../../bench/store/page";
+
+declare global {
+  interface Window {
+    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench };
+  }
+}
+
+window.storeTest = {
+  ready: loadCore().then(() => {
+    document.getElementById("state")!.textContent = "ready";
+  }),
+  store,
+  bench: runStoreBench,
+};
