@@ -205,7 +205,7 @@ describe("desktop host", () => {
     expect(await run.exited).toBe(0);
   });
 
-  it("numbers windows from one counter, sizes them, and keeps their openers", async () => {
+  it("numbers windows from one counter, sizes them, keeps their openers, and reuses named ones", async () => {
     const run = runHost(install(testHost), newHome(), "/__test__/windows.html");
     expect(await run.exited).toBe(0);
     for (const label of ["child-0", "child-1", "child-2"]) expect(run.lines).toContain(`VRDTEST window ${label} 1280x720`);
@@ -220,6 +220,8 @@ describe("desktop host", () => {
     expect(msgs).toContainEqual({ child: "a", unsealed: "sealed by a", ...page });
     expect(msgs).toContainEqual({ child: "b", unsealed: "sealed by b", ...page });
     expect(msgs).toContainEqual({ grandchild: page });
+    expect(msgs).toContainEqual({ again: "a", ...page });
+    expect(labelled("again")).toMatch(/loaded child-0 /);
   });
 
   it("saves downloads under their base name in ~/Downloads without overwriting", async () => {

@@ -37,9 +37,8 @@ function memoryOf(root) {
   return { rssMiB: rss / 1024, pssMiB: pss / 1024 };
 }
 
-function once(start) {
+function once(start, home) {
   return new Promise((resolve, reject) => {
-    const home = mkdtempSync(join(tmpdir(), "vrd-measure-"));
     const env = { ...process.env, HOME: home, VRD_TEST_MEASURE: "1", NO_AT_BRIDGE: "1" };
     for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"]) delete env[k];
     if (start) env.VRD_TEST_START = start;
@@ -60,7 +59,6 @@ function once(start) {
       const mem = memoryOf(proc.pid);
       proc.kill("SIGTERM");
       proc.on("exit", () => {
-        rmSync(home, { recursive: true, force: true });
         if (!got.appShown.length) return reject(new Error("the app never showed:\n" + err));
         resolve({ paintMs: Math.min(...got.paint) - launched, appShownMs: Math.min(...got.appShown) - launched, windows: got.appShown.length, ...mem });
       });
@@ -70,8 +68,14 @@ function once(start) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 for (const [name, start] of [["one window", undefined], ["two windows", "/__test__/two.html"]]) {
+  // The first start in a fresh home builds the desktop's caches (fonts, media registry); it is
+  // shown on its own, and the median is over the starts after it, as on a laptop in use.
+  const home = mkdtempSync(join(tmpdir(), "vrd-measure-"));
+  const cold = await once(start, home);
   const results = [];
-  for (let i = 0; i < runs; i++) results.push(await once(start));
+  for (let i = 0; i < runs; i++) results.push(await once(start, home));
+  rmSync(home, { recursive: true, force: true });
+  console.log(`${name}, first start in a fresh home: first paint ${cold.paintMs} ms, app shown ${cold.appShownMs} ms`);
   const pick = (k) => median(results.map((r) => r[k])).toFixed(k.endsWith("Ms") ? 0 : 1);
   console.log(`${name}: first paint ${pick("paintMs")} ms, app shown ${pick("appShownMs")} ms, ` +
     `RSS ${pick("rssMiB")} MiB, PSS ${pick("pssMiB")} MiB (median of ${runs}; windows showing the app: ${results[0].windows})`);
