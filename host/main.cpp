@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 #endif
 
   startHelper();
-  // GTK ends the process itself when the display goes away; the helper must not outlive it.
+  // Any way out through exit() also kills the helper; a crash or _exit is covered by the
+  // parent-death signal the helper is started with.
   std::atexit(stopHelper);
   if (!openMainWindow(context)) {
     stopHelper();

@@ -173,6 +173,22 @@ describe("desktop host", () => {
     expect(run.lines.some((l) => l.startsWith("VRDTEST"))).toBe(false);
   });
 
+  it("stops with its one message when no window can be built (no display), starting no helper", async () => {
+    const helper = ["#!/bin/sh", 'touch "$(dirname "$0")/helper-ran"', ""].join("\n");
+    const program = install(shippedHost, helper);
+    const env: NodeJS.ProcessEnv = { ...process.env, HOME: newHome() };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const proc = spawn(program, [], { env, stdio: ["ignore", "ignore", "pipe"] });
+    let err = "";
+    proc.stderr!.on("data", (d: Buffer) => (err += d.toString()));
+    const code = await new Promise((resolve) => proc.on("exit", resolve));
+    expect(code).toBe(1);
+    expect(err).toBe("could not start Varnel Rodi Dada\n");
+    await new Promise((r) => setTimeout(r, 300));
+    expect(existsSync(join(program, "..", "helper-ran"))).toBe(false);
+  });
+
   it("starts the helper with no arguments and null streams, and kills it on the way out", async () => {
     const helper = [
       "#!/bin/sh",
