@@ -256,8 +256,9 @@ Json applyStudentDraft(const Json& student, const Json& draft) {
 
 std::string searchKey(std::string_view t) { return text::trim(text::foldAccents(t)); }
 
-int compareByCode(std::string_view a, std::string_view b) {
-  const std::string fa = text::foldAccents(a), fb = text::foldAccents(b);
+namespace {
+// compareByCode on texts already folded; the originals break ties.
+int compareFoldedCodes(std::string_view fa, std::string_view fb, std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < fa.size() && j < fb.size()) {
     if (isAsciiDigit(fa[i]) && isAsciiDigit(fb[j])) {
@@ -282,13 +283,27 @@ int compareByCode(std::string_view a, std::string_view b) {
   return text::compareUtf16(a, b);
 }
 
-namespace {
+// Folds each code once rather than at every comparison.
 void sortByCode(std::vector<const Json*>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const Json* x, const Json* y) {
-    return compareByCode(strOf(*x, "learner_code"), strOf(*y, "learner_code")) < 0;
+  std::vector<std::pair<std::string, std::string>> keys;  // (folded, original) per row
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string code = strOf(*rows[i], "learner_code");
+    keys.emplace_back(text::foldAccents(code), code);
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    return compareFoldedCodes(keys[x].first, keys[y].first, keys[x].second, keys[y].second) < 0;
   });
+  std::vector<const Json*> sorted;
+  for (size_t i : order) sorted.push_back(rows[i]);
+  rows = std::move(sorted);
 }
 }  // namespace
+
+int compareByCode(std::string_view a, std::string_view b) {
+  return compareFoldedCodes(text::foldAccents(a), text::foldAccents(b), a, b);
+}
 
 Json searchRoster(const Json& students, std::string_view query) {
   const std::string key = searchKey(query);

@@ -90,8 +90,11 @@ export const newStudentProfile = (
 ): Student => callValue("roster.newStudentProfile", [draft, ctx]);
 export const applyStudentDraft = (s: Student, d: StudentDraft): Student => callValue("roster.applyStudentDraft", [s, d]);
 export const searchKey = (t: string): string => callValue("roster.searchKey", [t]);
-export const searchRoster = <T extends Student>(students: T[], query: string): T[] =>
-  callValue("roster.searchRoster", [students, query]);
+/** Only the searched fields cross the boundary; the page's own records come back in the core's order. */
+export const searchRoster = <T extends Student>(students: T[], query: string): T[] => {
+  const slim = students.map((s, i) => ({ learner_code: s.learner_code, display_name: s.display_name, i }));
+  return callValue<{ i: number }[]>("roster.searchRoster", [slim, query]).map((f) => students[f.i]);
+};
 export const compareByCode = (a: string, b: string): number => callValue("roster.compareByCode", [a, b]);
 export const splitByActive = <T extends Student>(students: T[]): { active: T[]; inactive: T[] } =>
   callValue("roster.splitByActive", [students]);

@@ -94,17 +94,32 @@ export async function saveCheckIn(
 ): Promise<{ session: ClassSession; sessions: ClassSession[]; students: Student[] }> {
   const first = await getSession(sessionId, store);
   if (!first) throw new Error("This session is not on this device.");
-  const before = await listSessions(first.cohort_id, store);
+  const [before, students] = await Promise.all([listSessions(first.cohort_id, store), listStudents(first.cohort_id, store)]);
   const session = await updateSession(sessionId, (fresh) => change(fresh, before), store);
   if (!session) throw new Error("This session is not on this device.");
-  const [sessions, students] = await Promise.all([
-    listSessions(session.cohort_id, store),
-    listStudents(session.cohort_id, store),
-  ]);
-  const changed = refreshAbsenceCounts(students, sessions);
-  if (changed.length > 0) await store.write(changed.map((s) => ({ table: "students", put: s as StoreRecord })));
+  // The counts follow from the session as stored now and the club's other sessions as read just before.
+  const sessions = before.map((s) => (s.class_session_id === sessionId ? session : s));
+  const changed = await writeAbsenceCounts(students, sessions, store);
   const byId = new Map(changed.map((s) => [s.student_id, s]));
   return { session, sessions, students: students.map((s) => byId.get(s.student_id) ?? s) };
+}
+
+/**
+ * Writes the missed-week counts that differ. Each child is re-read and changed in place, so an edit made
+ * meanwhile in another window (a new name, a pause) is not overwritten by the copy read before.
+ */
+async function writeAbsenceCounts(students: Student[], sessions: ClassSession[], store: RecordStore): Promise<Student[]> {
+  const changed = refreshAbsenceCounts(students, sessions);
+  const stored = await Promise.all(
+    changed.map((c) =>
+      store.update("students", c.student_id, (fresh) => {
+        if (!fresh) return undefined;
+        const next = refreshAbsenceCounts([fresh as unknown as Student], sessions);
+        return next.length > 0 ? (next[0] as StoreRecord) : fresh;
+      }),
+    ),
+  );
+  return stored.filter((s): s is NonNullable<typeof s> => s !== undefined) as unknown as Student[];
 }
 
 /** Runs check-in saves one after another, whether each succeeds or fails, so taps are written in order. */
@@ -157,15 +172,12 @@ export async function createSession(
     device_id: device,
   });
   if (!built.ok) throw new Error(built.message);
-  const all = [...sessions, built.value];
-  const students = await listStudents(cohort.cohort_id, store);
-  const changed = refreshAbsenceCounts(students, all);
-  const stored = await store.write([
-    { table: "classSessions", put: built.value as unknown as StoreRecord },
-    ...changed.map((s) => ({ table: "students", put: s as StoreRecord })),
-  ]);
+  const stored = await store.write([{ table: "classSessions", put: built.value as unknown as StoreRecord }]);
   const session = stored[0] as unknown as ClassSession;
-  return { session, sessions: [...sessions, session], students };
+  const all = [...sessions, session];
+  const students = await listStudents(cohort.cohort_id, store);
+  await writeAbsenceCounts(students, all, store);
+  return { session, sessions: all, students: await listStudents(cohort.cohort_id, store) };
 }
 
 // Pages wait for everything they need from one club at once.
