@@ -62,12 +62,10 @@ Result<Json> newCohort(const Json& draft, const Json& ctx) {
 
 namespace {
 using api::Args;
-VRD_OP("roster.validateCohortDraft", 1, 1, "(draft)", [](const Args& a) -> Json {
-  return validateCohortDraft(a.obj(0, "draft"));
-});
-VRD_OP("roster.newCohort", 2, 2, "(draft, { cohort_id, now, random_bytes })", [](const Args& a) -> Json {
-  return api::unwrap(newCohort(a.obj(0, "draft"), a.obj(1, "ctx")));
-});
+VRD_OP("roster.validateCohortDraft", 1, 1, "(draft)",
+       [](const Args& a) -> Json { return validateCohortDraft(a.obj(0, "draft")); });
+VRD_OP("roster.newCohort", 2, 2, "(draft, { cohort_id, now, random_bytes })",
+       [](const Args& a) -> Json { return api::unwrap(newCohort(a.obj(0, "draft"), a.obj(1, "ctx"))); });
 }  // namespace
 
 }  // namespace vrd::roster

@@ -32,10 +32,10 @@ bool validJumps(const Json& v) {
 }
 
 struct Rule {
-  Json fallback;                         // the default; null = none
-  std::function<bool(const Json&)> ok;   // null/absent values are checked by `optional`
+  Json fallback;                        // the default; null = none
+  std::function<bool(const Json&)> ok;  // null/absent values are checked by `optional`
   std::string message;
-  bool optional = false;                 // null is an allowed stored value
+  bool optional = false;  // null is an allowed stored value
 };
 
 const std::map<std::string, Rule, std::less<>>& rules() {
@@ -47,8 +47,7 @@ const std::map<std::string, Rule, std::less<>>& rules() {
                               "A share between 0.01 and 1 (0.55 = 55%)."};
     m["imbalance_a_count"] = {18, [](const Json& v) { return wholeIn(v, 1, 500); },
                               "A whole number of children, 1–500."};
-    m["imbalance_c_max"] = {8, [](const Json& v) { return wholeIn(v, 0, 500); },
-                            "A whole number of children, 0–500."};
+    m["imbalance_c_max"] = {8, [](const Json& v) { return wholeIn(v, 0, 500); }, "A whole number of children, 0–500."};
     m["group_size_ref"] = {Json{{"min", 15}, {"max", 20}},
                            [](const Json& v) {
                              if (!v.is_object() || !v.contains("min") || !v.contains("max")) return false;
@@ -94,8 +93,7 @@ const std::map<std::string, Rule, std::less<>>& rules() {
                            return true;
                          },
                          "Each level starts in week 1–60 at Jolly group 1–7, or does not follow the phonics course."};
-    m["bigscreen_template"] = {"BIGSCREEN_90",
-                               [](const Json& v) { return v == "BIGSCREEN_90" || v == "BIGSCREEN_60"; },
+    m["bigscreen_template"] = {"BIGSCREEN_90", [](const Json& v) { return v == "BIGSCREEN_90" || v == "BIGSCREEN_60"; },
                                "The 90-minute or the 60-minute big-screen lesson."};
     m["rti_cutoffs"] = {Json{{"beginner_max_cwpm", 20}, {"next_level_min_comp_ratio", 0.8}},
                         [](const Json& v) {
@@ -110,11 +108,9 @@ const std::map<std::string, Rule, std::less<>>& rules() {
 }
 
 // Keys a new club stores; the others stay absent so that their defaults keep applying.
-const char* const kStoredDefaults[] = {"queue_window_min", "min_per_student", "imbalance_a_ratio",
-                                       "imbalance_a_count", "imbalance_c_max",  "group_size_ref",
-                                       "p1_bd_nm_min",
-                                       "auto_lock_min",     "storage_warn_mb",  "qr_chunk_chars",
-                                       "hesitation_bar"};
+const char* const kStoredDefaults[] = {"queue_window_min", "min_per_student", "imbalance_a_ratio", "imbalance_a_count",
+                                       "imbalance_c_max",  "group_size_ref",  "p1_bd_nm_min",      "auto_lock_min",
+                                       "storage_warn_mb",  "qr_chunk_chars",  "hesitation_bar"};
 
 bool storedByDefault(std::string_view key) {
   for (const char* k : kStoredDefaults)
@@ -174,10 +170,10 @@ Json resolvedConfig(const Json& config) {
 namespace {
 using api::Args;
 VRD_OP("roster.configDefaults", 0, 0, "()", [](const Args&) -> Json { return configDefaults(); });
-VRD_OP("roster.validateConfig", 1, 1, "(config)", [](const Args& a) -> Json { return validateConfig(a.obj(0, "config")); });
-VRD_OP("roster.configValue", 2, 2, "(config, key)", [](const Args& a) -> Json {
-  return configValue(a.at(0), a.str(1, "key"));
-});
+VRD_OP("roster.validateConfig", 1, 1, "(config)",
+       [](const Args& a) -> Json { return validateConfig(a.obj(0, "config")); });
+VRD_OP("roster.configValue", 2, 2, "(config, key)",
+       [](const Args& a) -> Json { return configValue(a.at(0), a.str(1, "key")); });
 VRD_OP("roster.resolvedConfig", 1, 1, "(config)", [](const Args& a) -> Json { return resolvedConfig(a.at(0)); });
 }  // namespace
 

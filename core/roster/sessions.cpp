@@ -204,7 +204,8 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
   Json duty = nullptr;
   if (strOf(seat.value(), "kind") == "SINGLE") {
     duty = seat.value()["seat"];
-    if (opts.is_object() && opts.contains("duty_seat") && programme::isSeat(opts["duty_seat"])) duty = opts["duty_seat"];
+    if (opts.is_object() && opts.contains("duty_seat") && programme::isSeat(opts["duty_seat"]))
+      duty = opts["duty_seat"];
   }
   Json roles = seatRolesFor(duty, opts.is_object() ? opts.value("seat_teachers", Json::object()) : Json::object());
   // New sessions start with the split base: F1 and F2 taught apart, Intermediate at the third seat.
@@ -217,7 +218,8 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
   for (const Json& s : sessions) {
     if (weekOf(s) != week - 1 || !s.contains("huddle_summary") || !s["huddle_summary"].is_object()) continue;
     const Json& h = s["huddle_summary"];
-    if (!h.contains("next_week_focus") || !h["next_week_focus"].is_array() || !hasStr(h, "next_week_focus_at")) continue;
+    if (!h.contains("next_week_focus") || !h["next_week_focus"].is_array() || !hasStr(h, "next_week_focus_at"))
+      continue;
     if (focusAt.empty() || text::compareUtf16(strOf(h, "next_week_focus_at"), focusAt) > 0) {
       focusAt = strOf(h, "next_week_focus_at");
       focus = h["next_week_focus"];
@@ -373,9 +375,12 @@ Json weekAttendanceTable(const Json& weekSessions, const Json& students) {
     }
     Json week = folded.contains(id) ? folded[id] : Json(nullptr);
     if (isActive(*st)) {
-      if (week == "P") ++p;
-      else if (week == "A") ++a;
-      else ++u;
+      if (week == "P")
+        ++p;
+      else if (week == "A")
+        ++a;
+      else
+        ++u;
     }
     rows.push_back(Json{{"student_id", id},
                         {"learner_code", strOf(*st, "learner_code")},
@@ -583,9 +588,8 @@ Json sessionContents(const Json& session, const Json& refs) {
 
 Json sessionDeleteTexts(const Json& session, const Json& contents) {
   static const std::map<std::string, std::string> words = {
-      {"CHECK_INS", "check-ins"},          {"ASSESSMENTS", "assessments"},
-      {"QUIZ", "quiz or call-on scores"},  {"SKILL_CHECKS", "skill checks"},
-      {"CLASS_NOTES", "class notes"},      {"HUDDLE", "moving-up decisions"},
+      {"CHECK_INS", "check-ins"},       {"ASSESSMENTS", "assessments"}, {"QUIZ", "quiz or call-on scores"},
+      {"SKILL_CHECKS", "skill checks"}, {"CLASS_NOTES", "class notes"}, {"HUDDLE", "moving-up decisions"},
       {"BUDDIES", "reading buddies"}};
   std::vector<std::string> all, gone, stay;
   if (contents.is_array())

@@ -1,9 +1,10 @@
 // Club settings and class sessions: rule messages, session dates and labels, seat duties, check-in
 // marks and their effects (missed-week counts, catch-up cards, returnees), date suggestions.
+#include "roster/sessions.hpp"
+
 #include <gtest/gtest.h>
 
 #include "roster/config.hpp"
-#include "roster/sessions.hpp"
 
 using namespace vrd::roster;
 using Json = vrd::text::Json;
@@ -20,7 +21,9 @@ TEST(ClubSettings, EachKeyHasItsMessageAndReadersFallBack) {
       {"imbalance_a_ratio", 0, 1, "A share between 0.01 and 1 (0.55 = 55%)."},
       {"imbalance_a_count", 501, 1, "A whole number of children, 1–500."},
       {"imbalance_c_max", -1, 0, "A whole number of children, 0–500."},
-      {"group_size_ref", {{"min", 21}, {"max", 20}}, {{"min", 20}, {"max", 20}},
+      {"group_size_ref",
+       {{"min", 21}, {"max", 20}},
+       {{"min", 20}, {"max", 20}},
        "Whole numbers 1–100, and the smallest size is not above the largest."},
       {"p1_bd_nm_min", "2", 50, "A whole number, 1–50."},
       {"fluency_ref_cwpm", 301, nullptr, "Words per minute, 1–300, or leave empty to use the assessment content."},
@@ -30,15 +33,21 @@ TEST(ClubSettings, EachKeyHasItsMessageAndReadersFallBack) {
       {"qr_chunk_chars", 99, 1500, "Whole number of characters, 100–1500."},
       {"hesitation_bar", "yes", false, "On or off."},
       {"club_season_start_week", 61, 1, "A week number, 1–60."},
-      {"club_lesson_jumps", {{{"week", 3}, {"season", 1}, {"lesson_no", 13}}},
-       {{{"week", 200}, {"season", 20}, {"lesson_no", 12}}}, "A week, a season and a lesson 1–12."},
-      {"club_track_lesson_jumps", {{"MENTOR", Json::array()}}, {{"B1", {{{"week", 2}, {"season", 1}, {"lesson_no", 1}}}}},
+      {"club_lesson_jumps",
+       {{{"week", 3}, {"season", 1}, {"lesson_no", 13}}},
+       {{{"week", 200}, {"season", 20}, {"lesson_no", 12}}},
+       "A week, a season and a lesson 1–12."},
+      {"club_track_lesson_jumps",
+       {{"MENTOR", Json::array()}},
+       {{"B1", {{{"week", 2}, {"season", 1}, {"lesson_no", 1}}}}},
        "For each class, a week, a season and a lesson 1–12."},
-      {"phonics_plan", {{"UGO", {{"start_week", 2}, {"start_jolly_group", 8}}}},
+      {"phonics_plan",
+       {{"UGO", {{"start_week", 2}, {"start_jolly_group", 8}}}},
        {{"UGO", {{"start_week", 60}, {"start_jolly_group", 7}}}, {"ENYI", nullptr}},
        "Each level starts in week 1–60 at Jolly group 1–7, or does not follow the phonics course."},
       {"bigscreen_template", "BIGSCREEN_45", "BIGSCREEN_60", "The 90-minute or the 60-minute big-screen lesson."},
-      {"rti_cutoffs", {{"beginner_max_cwpm", 0}, {"next_level_min_comp_ratio", 0.8}},
+      {"rti_cutoffs",
+       {{"beginner_max_cwpm", 0}, {"next_level_min_comp_ratio", 0.8}},
        {{"beginner_max_cwpm", 300}, {"next_level_min_comp_ratio", 1}},
        "Words per minute 1–300 and a share between 0.01 and 1."},
   };
@@ -141,8 +150,10 @@ TEST(CheckIn, MarkingClearsExtrasAndSetsCatchUpCards) {
   EXPECT_EQ(r["needs_catchup_card"], false);
   EXPECT_EQ(setHomePractised(absent, "a", true, ctx0), absent);  // only for present children
 
-  Json kids = {{{"student_id", "a"}, {"active", true}}, {{"student_id", "b"}, {"active", true}},
-               {{"student_id", "c"}, {"active", true}}, {{"student_id", "d"}, {"active", false}}};
+  Json kids = {{{"student_id", "a"}, {"active", true}},
+               {{"student_id", "b"}, {"active", true}},
+               {{"student_id", "c"}, {"active", true}},
+               {{"student_id", "d"}, {"active", false}}};
   EXPECT_EQ(checkInCounts(absent, kids), (Json{{"present", 1}, {"absent", 1}, {"unmarked", 1}, {"home", 0}}));
   EXPECT_EQ(unmarkedChildren(absent, kids).size(), 1u);
   EXPECT_EQ(markAttendance(absent, Json::array(), "A", ctx), absent);
@@ -220,7 +231,7 @@ TEST(SessionDelete, ContentsWordsAndTombstones) {
   EXPECT_EQ(t["title"], "Delete Sat 5 Jul 2025?");
   EXPECT_EQ(t["lines"][1], "It has check-ins, assessments and moving-up decisions.");
   EXPECT_EQ(t["second_lines"], (Json{"Check-ins and moving-up decisions are deleted with it.",
-                                      "Assessments stay on each child’s record."}));
+                                     "Assessments stay on each child’s record."}));
   Json none = sessionDeleteTexts(session("e", 2, "2025-07-05", Json::array()), Json::array());
   EXPECT_EQ(none["lines"][1], "Nothing has been recorded for any child in this session.");
   EXPECT_EQ(none["needs_second"], false);

@@ -146,9 +146,8 @@ std::string nextLearnerCode(const Json& codes, std::string_view prefix) {
 }
 
 Json emptyStudentDraft(std::string_view code) {
-  return Json{{"display_name", ""},    {"age_years", nullptr},     {"igbo_dialect_note", ""},
-              {"learner_code", code},  {"consent_checked", false}, {"consent_ref", ""},
-              {"consent_date", ""}};
+  return Json{{"display_name", ""},       {"age_years", nullptr}, {"igbo_dialect_note", ""}, {"learner_code", code},
+              {"consent_checked", false}, {"consent_ref", ""},    {"consent_date", ""}};
 }
 
 Json draftFromStudent(const Json& s) {
@@ -338,8 +337,7 @@ std::string enrollmentOf(const Json& s) {
 
 Json withEnrollment(const Json& student, std::string_view status) {
   const bool active = status == "ACTIVE";
-  if (strOf(student, "enrollment_status") == status && student.value("active", Json(nullptr)) == active)
-    return student;
+  if (strOf(student, "enrollment_status") == status && student.value("active", Json(nullptr)) == active) return student;
   Json s = student;
   s["enrollment_status"] = status;
   s["active"] = active;
@@ -415,7 +413,8 @@ std::optional<std::string> tierOf(const Json& s) {
 
 Result<Json> promoteToMentor(const Json& student, std::string_view today) {
   if (isMentor(student)) return Error{"ALREADY_MENTOR", "already a MENTOR"};
-  if (tierOf(student) != std::optional<std::string>("ADV")) return Error{"NOT_ADV", "Only an ADV child can become a MENTOR."};
+  if (tierOf(student) != std::optional<std::string>("ADV"))
+    return Error{"NOT_ADV", "Only an ADV child can become a MENTOR."};
   Json s = student;
   s["mentor_since"] = today;
   return s;
@@ -509,9 +508,8 @@ Json deriveFromAssessments(const Json& student, const Json& assessments) {
     else if (!strOf(*latest, "entered_at").empty())
       assessedAt = strOf(*latest, "entered_at");
   }
-  std::stable_sort(flags.begin(), flags.end(), [](const std::string& a, const std::string& b) {
-    return flagRank(a) < flagRank(b);
-  });
+  std::stable_sort(flags.begin(), flags.end(),
+                   [](const std::string& a, const std::string& b) { return flagRank(a) < flagRank(b); });
   Json flagJson = Json::array();
   for (auto& f : flags) flagJson.push_back(f);
   Json form = latestForm ? Json(strOf(*latestForm, "form_id")) : Json(nullptr);

@@ -1,8 +1,9 @@
 // Children on the list: learner codes, the form's messages, search and code order, enrollment and mentors.
+#include "roster/students.hpp"
+
 #include <gtest/gtest.h>
 
 #include "roster/cohort.hpp"
-#include "roster/students.hpp"
 
 using namespace vrd::roster;
 using Json = vrd::text::Json;
@@ -29,8 +30,8 @@ TEST(LearnerCodes, NextCodeTakesTheLargestOfTheRightShape) {
 TEST(StudentDraft, EveryFieldHasItsMessage) {
   const Json opts = {{"otherCodes", {"VBC-001", "vbc-002"}}, {"today", "2026-03-10"}, {"isNew", true}};
   auto valid = [] {
-    return Json{{"display_name", "Ada"}, {"age_years", 7},          {"igbo_dialect_note", ""},
-                {"learner_code", "vbc-7"}, {"consent_checked", true}, {"consent_ref", "F-12"},
+    return Json{{"display_name", "Ada"},       {"age_years", 7},          {"igbo_dialect_note", ""},
+                {"learner_code", "vbc-7"},     {"consent_checked", true}, {"consent_ref", "F-12"},
                 {"consent_date", "2026-03-10"}};
   };
   EXPECT_TRUE(validateStudentDraft(valid(), opts).empty());
@@ -67,9 +68,11 @@ TEST(StudentDraft, EveryFieldHasItsMessage) {
     EXPECT_EQ(m[c.field], c.message) << c.value.dump();
   }
   // Ages 3 and 14 and a 60-character name or 20-character code are fine.
-  for (auto [field, value] : std::initializer_list<std::pair<const char*, Json>>{
-           {"age_years", 3}, {"age_years", 14}, {"display_name", std::string(60, 'b')},
-           {"learner_code", "VBC-1234567890123456"}}) {
+  for (auto [field, value] :
+       std::initializer_list<std::pair<const char*, Json>>{{"age_years", 3},
+                                                           {"age_years", 14},
+                                                           {"display_name", std::string(60, 'b')},
+                                                           {"learner_code", "VBC-1234567890123456"}}) {
     Json d = valid();
     d[field] = value;
     EXPECT_TRUE(validateStudentDraft(d, opts).empty()) << value.dump();
@@ -78,15 +81,19 @@ TEST(StudentDraft, EveryFieldHasItsMessage) {
   Json edit = valid();
   edit["consent_checked"] = false;
   edit["consent_ref"] = "";
-  EXPECT_TRUE(validateStudentDraft(edit, {{"otherCodes", Json::array()}, {"today", "2026-03-10"}, {"isNew", false}}).empty());
+  EXPECT_TRUE(
+      validateStudentDraft(edit, {{"otherCodes", Json::array()}, {"today", "2026-03-10"}, {"isNew", false}}).empty());
 }
 
 TEST(StudentProfile, NewProfileAndEditKeepConsent) {
-  Json draft = {{"display_name", " Ngozi "}, {"age_years", 8},         {"igbo_dialect_note", "OWERRI"},
-                {"learner_code", "vbc-3"},   {"consent_checked", true}, {"consent_ref", " F 9 "},
+  Json draft = {{"display_name", " Ngozi "},   {"age_years", 8},          {"igbo_dialect_note", "OWERRI"},
+                {"learner_code", "vbc-3"},     {"consent_checked", true}, {"consent_ref", " F 9 "},
                 {"consent_date", "2026-03-01"}};
-  Json s = newStudentProfile(draft, {{"student_id", "s1"}, {"cohort_id", "c1"}, {"now", "2026-03-31T22:30:00.000Z"},
-                                     {"device_id", "d1"}, {"today", "2026-03-31"}});
+  Json s = newStudentProfile(draft, {{"student_id", "s1"},
+                                     {"cohort_id", "c1"},
+                                     {"now", "2026-03-31T22:30:00.000Z"},
+                                     {"device_id", "d1"},
+                                     {"today", "2026-03-31"}});
   EXPECT_EQ(s["learner_code"], "VBC-3");
   EXPECT_EQ(s["display_name"], "Ngozi");
   EXPECT_EQ(s["guardian_consent_ref"], "F 9 · 2026-03-01");
@@ -176,13 +183,22 @@ TEST(Enrollment, EntryCohortLocalDatesAndPresentWeeks) {
 }
 
 TEST(DerivedFields, LatestCountedAssessmentDecides) {
-  Json s = {{"student_id", "s"},           {"current_level", "UNASSESSED"}, {"active_flags", {"FLAG_ABSENT_CATCHUP"}},
-            {"last_form_used", nullptr},   {"last_assessed_at", nullptr}};
+  Json s = {{"student_id", "s"},
+            {"current_level", "UNASSESSED"},
+            {"active_flags", {"FLAG_ABSENT_CATCHUP"}},
+            {"last_form_used", nullptr},
+            {"last_assessed_at", nullptr}};
   Json as = {
-      {{"assessment_id", "a1"}, {"status", "COMPLETED"}, {"assessed_on", "2026-01-10"}, {"form_id", "FORM_A"},
+      {{"assessment_id", "a1"},
+       {"status", "COMPLETED"},
+       {"assessed_on", "2026-01-10"},
+       {"form_id", "FORM_A"},
        {"completed_at", "2026-01-10T09:00:00.000Z"},
        {"computed_result", {{"assigned_level", "L2"}, {"diagnostic_flags", {"FLAG_ROTE_MEMORIZER"}}}}},
-      {{"assessment_id", "a2"}, {"status", "COMPLETED"}, {"assessed_on", "2026-02-10"}, {"is_irr_practice", true},
+      {{"assessment_id", "a2"},
+       {"status", "COMPLETED"},
+       {"assessed_on", "2026-02-10"},
+       {"is_irr_practice", true},
        {"computed_result", {{"assigned_level", "L4"}}}},
       {{"assessment_id", "a3"}, {"status", "IN_PROGRESS"}, {"assessed_on", "2026-03-10"}, {"computed_result", nullptr}},
   };

@@ -246,6 +246,7 @@ function Sheet(props: {
                   <li data-student={s.student_id} class={r ? `marked-${r.status}` : "unmarked"}>
                     <span class="who">
                       {s.display_name} <span class="code">{s.learner_code}</span>
+                      {r?.status === "P" && r.needs_catchup_card && <span class="tag"> Catch-up card</span>}
                     </span>
                     <span class="marks" role="group" aria-label={s.display_name}>
                       <button

@@ -49,6 +49,13 @@ const TEAMS: [string, string][] = [
 ];
 
 type Values = Record<string, string | boolean>;
+type PlanEntry = { start_week: number; start_jolly_group: number } | null;
+type Resolved = Record<string, unknown> & {
+  group_size_ref?: { min?: number; max?: number };
+  rti_cutoffs?: { beginner_max_cwpm?: number; next_level_min_comp_ratio?: number };
+  bigscreen_template?: string;
+  phonics_plan?: Record<string, PlanEntry>;
+};
 
 /** A typed number stays a number; anything else is passed on as typed so the rule can refuse it. */
 function parsed(text: string): unknown {
@@ -59,7 +66,7 @@ function parsed(text: string): unknown {
 }
 
 function initialValues(config: Record<string, unknown>): Values {
-  const r = resolvedConfig(config) as Record<string, any>;
+  const r = resolvedConfig(config) as Resolved;
   const v: Values = {};
   for (const f of SIMPLE) v[f.key] = f.kind === "bool" ? r[f.key] === true : r[f.key] == null ? "" : String(r[f.key]);
   v["group_size_ref.min"] = String(r.group_size_ref?.min ?? "");

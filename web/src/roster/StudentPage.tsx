@@ -9,13 +9,15 @@ import {
   draftFromStudent,
   enrollmentOf,
   entryCohortOf,
+  formatDate,
+  setFollowUpContacted,
   tierOf,
   type Student,
 } from "../core/roster";
 import { getStore } from "../store";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
-import { deleteChild, errorText, logActivity, saveStudent } from "./data";
+import { deleteChild, errorText, logActivity, saveStudent, todayLocal } from "./data";
 
 function NotFound() {
   return (
@@ -58,6 +60,19 @@ export default function StudentPage() {
       setNotice(r.notice);
     } catch (e) {
       setError(errorText(e));
+    }
+  }
+
+  async function contacted(on: boolean) {
+    setError("");
+    try {
+      if (!can("roster.edit")) throw new Error("You do not have the right to edit children.");
+      const saved = await getStore().update("students", id, (fresh) =>
+        fresh ? (setFollowUpContacted(fresh as unknown as Student, on ? todayLocal() : null) as unknown as typeof fresh) : undefined,
+      );
+      if (saved) replace(saved as unknown as Student);
+    } catch (e) {
+      setError(`Could not save: ${errorText(e)}`);
     }
   }
 
@@ -104,6 +119,21 @@ export default function StudentPage() {
           <dt>Weeks missed in a row</dt>
           <dd>{student.consecutive_absences}</dd>
         </dl>
+      )}
+      {!editing && student.consecutive_absences >= 2 && (
+        <section class="panel">
+          <h2>Missed {student.consecutive_absences} weeks in a row</h2>
+          {student.follow_up_contacted_on ? (
+            <p>Family contacted on {formatDate(student.follow_up_contacted_on)}.</p>
+          ) : (
+            <p>Talk to the family about coming back.</p>
+          )}
+          {can("roster.edit") && (
+            <button type="button" onClick={() => void contacted(!student.follow_up_contacted_on)}>
+              {student.follow_up_contacted_on ? "Not contacted yet" : "Family contacted today"}
+            </button>
+          )}
+        </section>
       )}
       {!editing && can("roster.edit") && (
         <button type="button" onClick={() => setEditing(true)}>
