@@ -65,7 +65,7 @@ async function time(f: () => Promise<unknown>): Promise<number> {
 }
 
 async function rawCase(n: number, children: object[], assessments: object[]) {
-  const db = await openDB(`bench-raw-${n}-${Date.now()}`, 1, {
+  const db = await openDB(`bench-raw-${n}-${performance.now()}`, 1, {
     upgrade(d) {
       d.createObjectStore("students", { keyPath: "student_id" }).createIndex("cohort_id", "cohort_id");
       const a = d.createObjectStore("assessments", { keyPath: "assessment_id" });
@@ -87,7 +87,7 @@ async function rawCase(n: number, children: object[], assessments: object[]) {
 }
 
 async function sealedCase(n: number, children: object[], assessments: object[]) {
-  const store = new RecordStore({ dbName: `bench-sealed-${n}-${Date.now()}` });
+  const store = new RecordStore({ dbName: `bench-sealed-${n}-${performance.now()}` });
   await store.setMeta("kdf", { algorithm: "PBKDF2-SHA256", iterations: 100000 });
   await store.setMeta("device_id", uuid(9, 1));
   const key = await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, true, ["encrypt", "decrypt"]);
@@ -108,18 +108,25 @@ async function sealedCase(n: number, children: object[], assessments: object[]) 
   return { write, read };
 }
 
-export async function runStoreBench(sizes: number[] = [1000, 10000]): Promise<BenchRow[]> {
+export async function runStoreBench(sizes: number[] = [1000, 10000], rounds = 3): Promise<BenchRow[]> {
   const rows: BenchRow[] = [];
   for (const n of sizes) {
     // n records in all: half children, half assessments.
     const children = Array.from({ length: n / 2 }, (_, i) => child(i));
     const assessments = Array.from({ length: n / 2 }, (_, i) => assessment(i));
     await sealedCase(200, children.slice(0, 100), assessments.slice(0, 100)); // warm-up
-    const raw = await rawCase(n, children, assessments);
-    const sealed = await sealedCase(n, children, assessments);
+    // Alternate the two and keep each one's best round: the disk and its background compaction are noisy.
+    const best = { raw: { write: Infinity, read: Infinity }, sealed: { write: Infinity, read: Infinity } };
+    for (let r = 0; r < rounds; r++) {
+      for (const kind of r % 2 === 0 ? (["raw", "sealed"] as const) : (["sealed", "raw"] as const)) {
+        const got = kind === "raw" ? await rawCase(n, children, assessments) : await sealedCase(n, children, assessments);
+        best[kind].write = Math.min(best[kind].write, got.write);
+        best[kind].read = Math.min(best[kind].read, got.read);
+      }
+    }
     for (const [name, s, r] of [
-      ["batched write", sealed.write, raw.write],
-      ["list()", sealed.read, raw.read],
+      ["batched write", best.sealed.write, best.raw.write],
+      ["list()", best.sealed.read, best.raw.read],
     ] as const) {
       rows.push({ records: n, case: name, sealedPerSec: n / s, rawPerSec: n / r, ratio: r / s });
     }

@@ -21,7 +21,7 @@ try {
   await page.goto(url);
   await page.evaluate(() => window.storeTest.ready);
   const rows = await page.evaluate(() => window.storeTest.bench([1000, 10000]));
-  console.log("\nrecord store (sealed) vs raw IndexedDB, Chromium; records = half children, half assessments");
+  console.log("\nrecord store (sealed) vs raw IndexedDB, Chromium; half children, half assessments; best of 3 rounds");
   console.log("records  case             sealed rec/s   raw rec/s   sealed/raw");
   for (const r of rows)
     console.log(

@@ -61,7 +61,10 @@ Result<Json> prepareWrite(const Json& changes, const WriteOptions& options, cons
       if (del == change.end()) return invalid("A change must be {table, put} or {table, delete}.");
       if (!del->is_string() || del->get<std::string>().empty())
         return invalid(table + ": " + info.id_field + " is required.");
-      out.push_back(Json{{"table", table}, {"id", *del}, {"delete", true}});
+      if (options.withText)
+        out.push_back(Json{{"table", table}, {"id", *del}, {"delete", true}});
+      else
+        out.push_back(Json{{"delete", *del}});
       continue;
     }
 
@@ -102,8 +105,10 @@ Result<Json> prepareWrite(const Json& changes, const WriteOptions& options, cons
       if (it != stored.end() && (it->is_string() || it->is_number())) row[field] = *it;
     }
     Json prepared = Json::object();
-    prepared["table"] = table;
-    prepared["id"] = id;
+    if (options.withText) {
+      prepared["table"] = table;
+      prepared["id"] = id;
+    }
     prepared["row"] = std::move(row);
     if (options.withText) prepared["text"] = text::stringify(stored);
     out.push_back(std::move(prepared));

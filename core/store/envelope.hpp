@@ -34,6 +34,7 @@ Result<bool> checkRecordTable(const text::Json& table);
 // One change list in, one prepared list out (same order):
 //   {table, id, delete: true}
 //   {table, id, row: {id, updated_at, exported, <clear copies>}, text: <JSON of the stored record>}
+// Without the text only {row} and {delete: id} are given: the caller already knows each change's table.
 // The first failing change fails the batch (StoreValidationError or ConsentRequiredError).
 Result<text::Json> prepareWrite(const text::Json& changes, const WriteOptions& options, const Stamp& stamp);
 

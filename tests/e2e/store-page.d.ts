@@ -1,10 +1,11 @@
 // The test-only store page's global, as browser tests and the store benchmark see it.
 import type * as store from "../../web/src/store/store";
 import type { runStoreBench } from "../../bench/store/page";
+import type { callText } from "../../web/src/core/core";
 
 declare global {
   interface Window {
-    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench };
+    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench; callText: typeof callText };
   }
 }
 export {};

@@ -1,11 +1,11 @@
 // Test-only page script: loads the core and hands the real record store to browser tests and benchmarks.
-import { loadCore } from "../src/core/core";
+import { callText, loadCore } from "../src/core/core";
 import * as store from "../src/store/store";
 import { runStoreBench } from "../../bench/store/page";
 
 declare global {
   interface Window {
-    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench };
+    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench; callText: typeof callText };
   }
 }
 
@@ -15,4 +15,5 @@ window.storeTest = {
   }),
   store,
   bench: runStoreBench,
+  callText,
 };

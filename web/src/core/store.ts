@@ -116,8 +116,17 @@ export const derivedId = (timestamp: number, k: number): string => v("derivedId"
 export const fixedId = (timestamp: number, counter: number): string => v("fixedId", [timestamp, counter]);
 export const catalogue = (): TableInfo[] => v("catalogue", []);
 export const schema = (): SchemaStep[] => v("schema", []);
-export const prepareWrite = (changes: readonly ChangeIn[], options: PrepareOptions, stamp: Stamp): Prepared[] =>
-  v("prepareWrite", [changes, options, stamp]);
+export function prepareWrite(changes: readonly ChangeIn[], options: PrepareOptions, stamp: Stamp): Prepared[] {
+  if (options.text !== false) return v("prepareWrite", [changes, options, stamp]);
+  // The short answer leaves out what the caller already has: each change's table, and the id beside the row.
+  type Row = Record<string, unknown> & { id: string; exported: 0 | 1 };
+  const short = v<({ delete: string } | { row: Row })[]>("prepareWrite", [changes, options, stamp]);
+  return short.map((p, i) =>
+    "delete" in p
+      ? { table: changes[i].table, id: p.delete, delete: true as const }
+      : { table: changes[i].table, id: p.row.id, row: p.row },
+  );
+}
 export const queryPlan = (table: string, filters: Record<string, unknown>): QueryPlan =>
   v("queryPlan", [table, filters]);
 
