@@ -90,7 +90,8 @@ Json recordStore(const std::string& name) {
   for (const auto& c : t->copies) idx.push_back(index(c));
   idx.push_back(index("updated_at"));
   idx.push_back(index("exported"));
-  if (t->compound) idx.push_back(Json{{"name", kCompoundIndex}, {"keyPath", Json::array({"cohort_id", "week_number"})}});
+  if (t->compound)
+    idx.push_back(Json{{"name", kCompoundIndex}, {"keyPath", Json::array({"cohort_id", "week_number"})}});
   return Json{{"name", name}, {"keyPath", "id"}, {"indexes", idx}};
 }
 
@@ -104,17 +105,17 @@ Json step(int version, Json create) { return Json{{"version", version}, {"create
 
 Json schemaJson() {
   Json out = Json::array();
-  out.push_back(step(1, Json::array({recordStore("cohorts"), recordStore("students"), recordStore("assessments"),
-                                     recordStore("classSessions"), recordStore("veskForms"),
-                                     clearStore("teachers", "id"), clearStore("device", "id"),
-                                     clearStore("meta", "key")})));
+  out.push_back(
+      step(1, Json::array({recordStore("cohorts"), recordStore("students"), recordStore("assessments"),
+                           recordStore("classSessions"), recordStore("veskForms"), clearStore("teachers", "id"),
+                           clearStore("device", "id"), clearStore("meta", "key")})));
   Json audit = Json{{"name", "auditLog"}, {"keyPath", "seq"}, {"autoIncrement", true}, {"indexes", Json::array()}};
   out.push_back(step(2, Json::array({audit, recordStore("irrRuns")})));
   out.push_back(step(3, Json::array({recordStore("quizAttempts")})));
   out.push_back(step(4, Json::array({recordStore("bankBooks"), recordStore("bookLoans")})));
-  out.push_back(step(5, Json::array({recordStore("diagnostics"), recordStore("nextStepPlans"),
-                                     recordStore("liveObservations"), recordStore("homeLinks"),
-                                     recordStore("homeSyncReports")})));
+  out.push_back(
+      step(5, Json::array({recordStore("diagnostics"), recordStore("nextStepPlans"), recordStore("liveObservations"),
+                           recordStore("homeLinks"), recordStore("homeSyncReports")})));
   Json images = Json{{"name", "storyImages"},
                      {"keyPath", Json::array({"story_id", "name"})},
                      {"indexes", Json::array({index("story_id")})}};

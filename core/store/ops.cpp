@@ -25,9 +25,8 @@ std::vector<uint8_t> byteList(const Args& a, size_t i) {
 
 Json optional(const std::optional<Json>& v) { return v ? *v : Json(); }
 
-VRD_OP("store.uuidv7", 2, 2, "(timestamp, bytes)", [](const Args& a) -> Json {
-  return api::unwrap(uuidv7(a.num(0, "timestamp"), byteList(a, 1)));
-});
+VRD_OP("store.uuidv7", 2, 2, "(timestamp, bytes)",
+       [](const Args& a) -> Json { return api::unwrap(uuidv7(a.num(0, "timestamp"), byteList(a, 1))); });
 
 VRD_OP("store.derivedId", 2, 2, "(timestamp, k)", [](const Args& a) -> Json {
   return api::unwrap(derivedId(a.num(0, "timestamp"), static_cast<int>(a.integer(1, "k"))));
@@ -54,31 +53,24 @@ VRD_OP("store.prepareWrite", 3, 3, "(changes, options, stamp)", [](const Args& a
   return api::unwrap(prepareWrite(a.any(0, "changes"), options, stamp));
 });
 
-VRD_OP("store.queryPlan", 2, 2, "(table, filters)", [](const Args& a) -> Json {
-  return api::unwrap(queryPlan(a.str(0, "table"), a.at(1)));
+VRD_OP("store.queryPlan", 2, 2, "(table, filters)",
+       [](const Args& a) -> Json { return api::unwrap(queryPlan(a.str(0, "table"), a.at(1))); });
+
+VRD_OP("store.queryMatch", 2, 3, "(filters, records, rows = null)",
+       [](const Args& a) -> Json { return queryMatch(a.at(0), a.arr(1, "records"), a.at(2)); });
+
+VRD_OP("store.studentDeletion", 1, 1, "(input)",
+       [](const Args& a) -> Json { return api::unwrap(studentDeletion(a.obj(0, "input"))); });
+
+VRD_OP("store.homeRefMax", 2, 2, "(cohort, homeLinks)",
+       [](const Args& a) -> Json { return optional(raiseHomeRefMaxFromLinks(a.at(0), a.at(1))); });
+
+VRD_OP("store.sessionTombstones", 4, 4, "(existing, session, class_session_id, deleted_at)", [](const Args& a) -> Json {
+  return api::unwrap(sessionTombstones(a.at(0), a.at(1), a.str(2, "class_session_id"), a.str(3, "deleted_at")));
 });
 
-VRD_OP("store.queryMatch", 2, 3, "(filters, records, rows = null)", [](const Args& a) -> Json {
-  return queryMatch(a.at(0), a.arr(1, "records"), a.at(2));
-});
-
-VRD_OP("store.studentDeletion", 1, 1, "(input)", [](const Args& a) -> Json {
-  return api::unwrap(studentDeletion(a.obj(0, "input")));
-});
-
-VRD_OP("store.homeRefMax", 2, 2, "(cohort, homeLinks)", [](const Args& a) -> Json {
-  return optional(raiseHomeRefMaxFromLinks(a.at(0), a.at(1)));
-});
-
-VRD_OP("store.sessionTombstones", 4, 4, "(existing, session, class_session_id, deleted_at)",
-       [](const Args& a) -> Json {
-         return api::unwrap(
-             sessionTombstones(a.at(0), a.at(1), a.str(2, "class_session_id"), a.str(3, "deleted_at")));
-       });
-
-VRD_OP("store.syncPlan", 2, 2, "(cohort_id, plan)", [](const Args& a) -> Json {
-  return api::unwrap(syncPlan(a.str(0, "cohort_id"), a.at(1)));
-});
+VRD_OP("store.syncPlan", 2, 2, "(cohort_id, plan)",
+       [](const Args& a) -> Json { return api::unwrap(syncPlan(a.str(0, "cohort_id"), a.at(1))); });
 
 VRD_OP("store.mergeTombstones", 4, 4, "(existing, cohort_id, incoming, key)", [](const Args& a) -> Json {
   std::string key = a.str(3, "key");
@@ -99,32 +91,27 @@ std::map<std::string, std::string> refMap(const Args& a, size_t i) {
   return m;
 }
 
-VRD_OP("store.markRows", 2, 2, "(rows, refs)", [](const Args& a) -> Json {
-  return markRows(a.arr(0, "rows"), refMap(a, 1));
-});
+VRD_OP("store.markRows", 2, 2, "(rows, refs)",
+       [](const Args& a) -> Json { return markRows(a.arr(0, "rows"), refMap(a, 1)); });
 
-VRD_OP("store.markTombstones", 3, 3, "(list, refs, key)", [](const Args& a) -> Json {
-  return optional(markTombstones(a.at(0), refMap(a, 1), a.str(2, "key")));
-});
+VRD_OP("store.markTombstones", 3, 3, "(list, refs, key)",
+       [](const Args& a) -> Json { return optional(markTombstones(a.at(0), refMap(a, 1), a.str(2, "key"))); });
 
-VRD_OP("store.unsentList", 3, 3, "(tables, tombstones, session_tombstones)", [](const Args& a) -> Json {
-  return unsentList(a.arr(0, "tables"), a.at(1), a.at(2));
-});
+VRD_OP("store.unsentList", 3, 3, "(tables, tombstones, session_tombstones)",
+       [](const Args& a) -> Json { return unsentList(a.arr(0, "tables"), a.at(1), a.at(2)); });
 
 VRD_OP("store.oldestUnsent", 3, 3, "(stamps, tombstones, session_tombstones)", [](const Args& a) -> Json {
   auto r = oldestUnsent(a.arr(0, "stamps"), a.at(1), a.at(2));
   return r ? Json(*r) : Json();
 });
 
-VRD_OP("store.tombstonesOf", 3, 3, "(list, cohort_id, key)", [](const Args& a) -> Json {
-  return tombstonesOf(a.at(0), a.str(1, "cohort_id"), a.str(2, "key"));
-});
+VRD_OP("store.tombstonesOf", 3, 3, "(list, cohort_id, key)",
+       [](const Args& a) -> Json { return tombstonesOf(a.at(0), a.str(1, "cohort_id"), a.str(2, "key")); });
 
 VRD_OP("store.checkDump", 1, 1, "(shape)", [](const Args& a) -> Json { return api::unwrap(checkDump(a.at(0))); });
 
-VRD_OP("store.storyPackMove", 2, 2, "(key, value)", [](const Args& a) -> Json {
-  return optional(storyPackMove(a.str(0, "key"), a.at(1)));
-});
+VRD_OP("store.storyPackMove", 2, 2, "(key, value)",
+       [](const Args& a) -> Json { return optional(storyPackMove(a.str(0, "key"), a.at(1))); });
 
 }  // namespace
 }  // namespace vrd::store

@@ -1,5 +1,7 @@
 // The store's pure rules: ids, write preparation, queries, child deletion and its session scrub,
 // merge plans, sent marking, unsent listing, dump checks and the story pack move.
+#include "store/records.hpp"
+
 #include <gtest/gtest.h>
 
 #include "api/registry.hpp"
@@ -8,7 +10,6 @@
 #include "store/envelope.hpp"
 #include "store/ids.hpp"
 #include "store/query.hpp"
-#include "store/records.hpp"
 #include "store/sync.hpp"
 #include "store/unsent.hpp"
 
@@ -75,9 +76,8 @@ TEST(StoreEnvelope, StampsCopiesAndText) {
   EXPECT_EQ(p["row"], parse(R"({"id":"a1","updated_at":"2026-03-05T08:00:00.000Z","exported":0,
     "cohort_id":"c1","week_number":2})"));
   // updated_at keeps its place in the record; updated_by_device is appended.
-  EXPECT_EQ(p["text"],
-            R"({"assessment_id":"a1","cohort_id":"c1","week_number":2,"status":null,"source":{"x":1},)"
-            R"("updated_at":"2026-03-05T08:00:00.000Z","updated_by_device":"dev"})");
+  EXPECT_EQ(p["text"], R"({"assessment_id":"a1","cohort_id":"c1","week_number":2,"status":null,"source":{"x":1},)"
+                       R"("updated_at":"2026-03-05T08:00:00.000Z","updated_by_device":"dev"})");
   EXPECT_EQ(r.value()[1], parse(R"({"table":"cohorts","id":"c9","delete":true})"));
 }
 
@@ -91,17 +91,25 @@ TEST(StoreEnvelope, RefusalsNameTheProblem) {
   };
   const Case cases[] = {
       {R"([{"table":"students","put":{"student_id":"s1","guardian_consent_verified":true,"guardian_consent_ref":"  \t"}}])",
-       {}, "ConsentRequiredError",
+       {},
+       "ConsentRequiredError",
        "Student s1 cannot be saved without verified guardian consent and a consent form reference."},
       {R"([{"table":"students","put":{"student_id":"s1","guardian_consent_verified":1,"guardian_consent_ref":"x"}}])",
-       {}, "ConsentRequiredError",
+       {},
+       "ConsentRequiredError",
        "Student s1 cannot be saved without verified guardian consent and a consent form reference."},
-      {R"([{"table":"students","put":{"student_id":""}}])", {}, "StoreValidationError",
+      {R"([{"table":"students","put":{"student_id":""}}])",
+       {},
+       "StoreValidationError",
        "students: student_id is required."},
-      {R"([{"table":"teams","put":{"team_id":"t","updated_at":"x"}}])", {true, false}, "StoreValidationError",
+      {R"([{"table":"teams","put":{"team_id":"t","updated_at":"x"}}])",
+       {true, false},
+       "StoreValidationError",
        "teams t: keepStamp needs updated_at and updated_by_device."},
       {R"([{"table":"auditLog","put":{}}])", {}, "StoreValidationError", "Unknown record table auditLog."},
-      {R"([{"table":"cohorts","put":{"cohort_id":"ok"}},{"table":7,"delete":"x"}])", {}, "StoreValidationError",
+      {R"([{"table":"cohorts","put":{"cohort_id":"ok"}},{"table":7,"delete":"x"}])",
+       {},
+       "StoreValidationError",
        "Unknown record table 7."},
   };
   for (const auto& c : cases) {
@@ -223,7 +231,8 @@ TEST(StoreSync, PlanChecksTablesAndShapes) {
       {R"({"keep":[{"table":"teachers","put":{}}]})", "Unknown record table teachers."},
       {R"({"deletes":[{"table":"meta","id":"kdf"}]})", "Unknown record table meta."},
       {R"({"fresh":[{"table":"device","put":{}}]})", "Unknown record table device."},
-      {R"({"tombstones":[{"student_id":"s"}]})", "Every entry of the merge plan's tombstones needs student_id and deleted_at."},
+      {R"({"tombstones":[{"student_id":"s"}]})",
+       "Every entry of the merge plan's tombstones needs student_id and deleted_at."},
       {R"({"keep":{}})", "The merge plan's keep must be a list."},
   };
   for (auto& b : bad) {
@@ -253,7 +262,8 @@ TEST(StoreSync, MarkingAndUnsentListing) {
   Json rows = parse(R"([{"id":"r1","updated_at":"B","exported":0},{"id":"r2","updated_at":"Y","exported":0},
     {"id":"r3","updated_at":"Z","exported":0}])");
   EXPECT_EQ(store::markRows(rows, refs), (std::vector<std::string>{"r1"}));
-  Json tombs = parse(R"([{"student_id":"s1","deleted_at":"D","exported":0},{"student_id":"s2","deleted_at":"E","exported":0}])");
+  Json tombs =
+      parse(R"([{"student_id":"s1","deleted_at":"D","exported":0},{"student_id":"s2","deleted_at":"E","exported":0}])");
   auto marked = store::markTombstones(tombs, refs, "student_id");
   ASSERT_TRUE(marked.has_value());
   EXPECT_EQ((*marked)[0]["exported"], 1);
@@ -304,7 +314,8 @@ TEST(StoreRecords, StoryPackMove) {
 }
 
 TEST(StoreOps, ReachableThroughTheOperationTable) {
-  EXPECT_EQ(vrd::api::call("store.derivedId", "[0, 2]"), R"({"ok":true,"value":"00000000-0000-7000-8000-00000000ff02"})");
+  EXPECT_EQ(vrd::api::call("store.derivedId", "[0, 2]"),
+            R"({"ok":true,"value":"00000000-0000-7000-8000-00000000ff02"})");
   EXPECT_EQ(vrd::api::call("store.uuidv7", "[-1, [0,0,0,0,0,0,0,0,0,0]]"),
             R"({"ok":false,"code":"RangeError","message":"uuidv7: timestamp out of range: -1"})");
   EXPECT_EQ(vrd::api::call("roster.scrubStudentFromClassSession", R"([{"scheduled_assessment_queue":["x"]}, "y"])"),

@@ -150,3 +150,14 @@ describe("story packs, cloud state and persistence", () => {
     expect(await some.storageEstimate()).toEqual({ usage: 7, quota: 0 });
   });
 });
+
+describe("two windows", () => {
+  it("lets another window erase the device, then reads the device id afresh", async () => {
+    const { store: mine } = await openStore();
+    await mine.cohorts.put({ cohort_id: "c1" });
+    const other = new RecordStore({ dbName: mine.dbName });
+    await other.wipeDevice();
+    expect(await mine.isInitialized()).toBe(false);
+    await expect(mine.cohorts.put({ cohort_id: "c2" })).rejects.toThrow("This device has not been set up yet.");
+  });
+});

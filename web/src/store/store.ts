@@ -253,10 +253,12 @@ export class RecordStore {
           if (step.move_story_packs) void moveStoryPacks(transaction as unknown as AnyTx);
         }
       },
-      // Another window is erasing or upgrading: let it, and reopen on next use.
-      blocking: () => {
-        void this.dbPromise?.then((d) => d.close());
+      // Another window is erasing or upgrading: let it, reopen on next use, and read the device id afresh
+      // (an erased device has none).
+      blocking: (_current, _blocked, event) => {
+        (event.target as IDBDatabase).close();
         this.dbPromise = null;
+        this.cachedDeviceId = null;
       },
       terminated: () => {
         this.dbPromise = null;
