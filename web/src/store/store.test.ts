@@ -117,6 +117,11 @@ describe("sent and unsent", () => {
     expect(await store.unexportedCount()).toBe(1);
     await store.markExported([{ id: "c1", updated_at: second.updated_at }]);
     expect(await store.unexportedCount()).toBe(0);
+
+    // A second window on the same database continues after this one's last stamp.
+    const other = new RecordStore({ dbName: store.dbName, clock: () => frozen });
+    other.setUnlocked(store.currentDek()!, null);
+    expect((await other.cohorts.put({ cohort_id: "c2" })).updated_at).toBe("2026-03-05T08:00:00.002Z");
   });
 
   it("lists unsent rows in table order, then tombstones, without the unlock", async () => {

@@ -20,6 +20,7 @@
 import { deleteDB, openDB, type IDBPDatabase, type IDBPTransaction } from "idb";
 import * as core from "../core/store";
 import type { TeacherView } from "../auth/unlock";
+import { readSetting, writeSetting } from "../platform/settings";
 import {
   LockedError,
   NotInitializedError,
@@ -124,6 +125,8 @@ export interface StoreOptions {
 
 /** How many times an operation that found its rows changed by another window is redone before giving up. */
 const ATTEMPTS = 5;
+/** How far ahead of this window's clock another window's last stamp may be and still be followed. */
+const SHARED_STAMP_LEAD_MS = 60_000;
 const CONFLICT = Symbol("conflict");
 
 const utf8 = new TextEncoder();
@@ -355,11 +358,23 @@ export class RecordStore {
     return new Date(this.nowMs()).toISOString();
   }
 
-  /** The stamp of one batch: strictly after every earlier stamp this store issued, so a later change never shares it. */
+  /**
+   * The stamp of one batch: strictly after every earlier stamp this device issued, so a later change never
+   * shares a stamp with one already packed for sending. Windows of the same database share the last stamp
+   * through the settings store; a shared value far ahead of the clock is ignored rather than followed.
+   */
   private nextStampMs(): number {
     if (fixedRun) return fixedRun.timestamp;
-    const ms = Math.max(this.clock(), this.lastStampMs + 1);
+    const now = this.clock();
+    const key = `qv-last-stamp:${this.dbName}`;
+    const shared = Number(readSetting(key));
+    const last = Math.max(
+      this.lastStampMs,
+      Number.isFinite(shared) && shared <= now + SHARED_STAMP_LEAD_MS ? shared : -Infinity,
+    );
+    const ms = Math.max(now, last + 1);
     this.lastStampMs = ms;
+    writeSetting(key, String(ms));
     return ms;
   }
 
