@@ -38,6 +38,7 @@ it("creates sessions on the calendar, checks in 30 children, and keeps two windo
   await page.getByText(/Shows as .* · Parents' day$/).waitFor();
   await page.getByRole("button", { name: "Create session" }).click();
   const id = await sessionIdFromAddress(page);
+  await page.getByText(/^Created .* · Parents' day\.$/).waitFor();
   await page.getByRole("dialog").getByText("0 present · 0 absent · 30 not marked").waitFor();
 
   // Double-clicking an empty day opens the dialog for that day; a day before week 1 offers nothing.
@@ -46,7 +47,7 @@ it("creates sessions on the calendar, checks in 30 children, and keeps two windo
   await page.locator(`td[data-date="${tomorrow}"] button.day-add`).dblclick();
   expect(await page.getByLabel("Date of the session").inputValue()).toBe(tomorrow);
   await page.getByRole("button", { name: "Create session" }).click();
-  await sessionIdFromAddress(page);
+  const spare = await sessionIdFromAddress(page);
   await page.getByLabel("Date of the session").waitFor({ state: "detached" });
   await page.goto(app.url + "#/sessions/new");
   await page.getByLabel("Date of the session").fill(localDate(0));
@@ -90,6 +91,34 @@ it("creates sessions on the calendar, checks in 30 children, and keeps two windo
   const row = page.locator("tr", { hasText: "Child 07" });
   expect(await row.locator("td").last().textContent()).toBe("Absent");
   expect(await page.locator("tbody tr").count()).toBe(32);
+
+  // Deleting: an empty session at once; one with check-ins only after the second confirmation.
+  await page.goto(app.url + `#/session?id=${spare}`);
+  await page.getByRole("button", { name: "Delete" }).click();
+  await page.getByText("Nothing has been recorded for any child in this session.").waitFor();
+  await page.getByRole("button", { name: "Yes, delete" }).click();
+  await page.getByText(/^The session on .* was deleted\.$/).waitFor();
+  await page.goto(app.url + `#/session?id=${id}`);
+  await page.getByRole("button", { name: "Delete" }).click();
+  await page.getByText("It has check-ins.").waitFor();
+  await page.getByRole("button", { name: "Continue" }).click();
+  await page.getByText("This session has children’s records. Delete it anyway?").waitFor();
+  await page.getByText("Check-ins are deleted with it.").waitFor();
+  await page.getByRole("button", { name: "Delete it anyway" }).click();
+  await page.getByText(/^The session on .*Parents' day was deleted\.$/).waitFor();
+  const tombstones = await page.evaluate(
+    () =>
+      new Promise<{ class_session_id: string; exported: number }[]>((resolve, reject) => {
+        const req = indexedDB.open("pellam");
+        req.onerror = () => reject(req.error);
+        req.onsuccess = () => {
+          const get = req.result.transaction("meta").objectStore("meta").get("session_tombstones");
+          get.onsuccess = () => resolve(get.result?.value ?? []);
+          get.onerror = () => reject(get.error);
+        };
+      }),
+  );
+  expect(tombstones.map((t) => [t.class_session_id, t.exported]).sort()).toEqual([[id, 0], [spare, 0]].sort());
   await page.context().close();
 });
 

@@ -42,10 +42,25 @@ function shiftMonth(month: string, by: number): string {
   return `${Math.floor(t / 12)}-${String((t % 12) + 1).padStart(2, "0")}`;
 }
 
+// A notice that must survive the move to another address (the page may be mounted afresh there).
+let flash = "";
+function navigateWith(notice: string, path: string, query: Record<string, string> = {}) {
+  flash = notice;
+  navigate(path, query);
+}
+
 export default function SessionsPage() {
   const route = useRoute();
   const club = useClub();
-  const [notice, setNotice] = useState("");
+  const [notice, setNoticeState] = useState(() => {
+    const f = flash;
+    flash = "";
+    return f;
+  });
+  const setNotice = (text: string) => {
+    flash = "";
+    setNoticeState(text);
+  };
   const openId = route.path === "/session" || route.path === "/sessions" ? route.query.id ?? route.query.session : undefined;
   const newDate = route.path === "/sessions/new" ? route.query.date ?? "" : undefined;
   const opened = openId ? club.sessions.find((s) => s.class_session_id === openId) : undefined;
@@ -73,7 +88,7 @@ export default function SessionsPage() {
           onDone={(s, text) => {
             setNotice(text);
             void club.reload();
-            navigate("/session", { id: s.class_session_id });
+            navigateWith(text, "/session", { id: s.class_session_id });
           }}
           onCancel={() => navigate("/sessions")}
         />
@@ -91,7 +106,7 @@ export default function SessionsPage() {
           onDeleted={(text) => {
             setNotice(text);
             void club.reload();
-            navigate("/sessions");
+            navigateWith(text, "/sessions");
           }}
         />
       )}
