@@ -3,6 +3,7 @@
 // (VRD_TEST_MEASURE adds start-up timings, VRD_TEST_SNAPSHOT a picture of the main window).
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "host.hpp"
@@ -14,6 +15,23 @@ struct Watched {
   std::string label;
   int width = 0, height = 0;
 };
+
+// Open views by label, so a page can ask for a window to be closed as a person would close it.
+std::map<std::string, WebKitWebView*> views;
+
+void viewGone(GtkWidget*, gpointer data) {
+  auto* w = static_cast<Watched*>(data);
+  views.erase(w->label);
+  report("closed " + w->label);
+}
+
+gboolean closeWindow(gpointer data) {
+  auto* label = static_cast<std::string*>(data);
+  auto it = views.find(*label);
+  if (it != views.end()) gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(it->second)));
+  delete label;
+  return G_SOURCE_REMOVE;
+}
 
 void sizeChanged(GtkWidget*, GdkRectangle* area, gpointer data) {
   auto* w = static_cast<Watched*>(data);
@@ -59,6 +77,13 @@ void pageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
   g_free(json);
   report("message " + text);
   if (text == "\"quit\"") g_idle_add(quitSoon, nullptr);
+  if (jsc_value_is_object(value) && jsc_value_object_has_property(value, "closeWindow")) {
+    JSCValue* label = jsc_value_object_get_property(value, "closeWindow");
+    char* text = jsc_value_to_string(label);
+    g_idle_add(closeWindow, new std::string(text ? text : ""));
+    g_free(text);
+    g_object_unref(label);
+  }
 }
 
 gboolean cancelPrintDialog(gpointer data) {
@@ -113,6 +138,8 @@ void watchView(WebKitWebView* view, const std::string& label) {
   g_signal_connect(view, "size-allocate", G_CALLBACK(sizeChanged), watched);
   g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), watched);
   g_signal_connect(view, "print", G_CALLBACK(printRequested), watched);
+  g_signal_connect(view, "destroy", G_CALLBACK(viewGone), watched);
+  views[label] = view;
 }
 
 // Every window shares the main window's scripts, so page messages arrive here from all of them;

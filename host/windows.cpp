@@ -39,7 +39,7 @@ WebKitUserContentManager* newContentManager() {
   return content;
 }
 
-std::string labelOf(WebKitWebView* view) {
+[[maybe_unused]] std::string labelOf(WebKitWebView* view) {
   auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), "vrd-label"));
   return label ? label : "";
 }
@@ -62,8 +62,20 @@ gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request,
   return TRUE;
 }
 
-void windowGone(GtkWidget*, gpointer) {
-  if (--openWindows == 0) gtk_main_quit();
+// The program ends with its last shown window; a window a page built but never showed does not
+// keep it running.
+void windowGone(GtkWidget* gone, gpointer) {
+  --openWindows;
+  bool anyShown = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    auto* window = GTK_WIDGET(w->data);
+    if (window != gone && g_object_get_data(G_OBJECT(window), "vrd-window") && gtk_widget_get_visible(window) &&
+        !gtk_widget_in_destruction(window))
+      anyShown = true;
+  }
+  g_list_free(windows);
+  if (openWindows == 0 || !anyShown) gtk_main_quit();
 }
 
 void closeRequested(WebKitWebView* view, gpointer) {
@@ -77,6 +89,7 @@ void readyToShow(WebKitWebView* view, gpointer) { gtk_widget_show_all(gtk_widget
 GtkWidget* frame(WebKitWebView* view, const std::string& label, int width, int height) {
   g_object_set_data_full(G_OBJECT(view), "vrd-label", g_strdup(label.c_str()), g_free);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_set_data(G_OBJECT(window), "vrd-window", GINT_TO_POINTER(1));
   gtk_window_set_title(GTK_WINDOW(window), kProductName);
   gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -221,6 +221,18 @@ describe("desktop host", () => {
     expect(await run.exited).toBe(0);
   });
 
+  it("ends, killing the helper, when its last window is closed, not before", async () => {
+    const program = install(testHost, ["#!/bin/sh", 'echo $$ > "$(dirname "$0")/helper.pid"', "exec sleep 600", ""].join("\n"));
+    const run = runHost(program, newHome(), "/__test__/close.html");
+    await run.waitFor(reported("closed child-0"), "the child window closing itself");
+    expect(processGone(run.pid)).toBe(false);
+    expect(await run.exited).toBe(0);
+    const lines = run.lines.filter((l) => /^VRDTEST (closed|exit)/.test(l));
+    expect(lines).toEqual(["VRDTEST closed child-0", "VRDTEST closed main", "VRDTEST exit"]);
+    const helperPid = Number(readFileSync(join(program, "..", "helper.pid"), "utf8"));
+    expect(processGone(helperPid)).toBe(true);
+  });
+
   it("numbers windows from one counter, sizes them, keeps their openers, and reuses named ones", async () => {
     const run = runHost(install(testHost), newHome(), "/__test__/windows.html");
     expect(await run.exited).toBe(0);
