@@ -4,7 +4,7 @@ import { useUnlock } from "../auth/unlock";
 import { formatDate, resolvedConfig, validateConfig, type Cohort } from "../core/roster";
 import { getStore } from "../store";
 import { ErrorLine, NoClub, Notice } from "./common";
-import { errorText, saveCohort } from "./data";
+import { errorText } from "./data";
 
 type Kind = "num" | "bool" | "optnum";
 interface Simple {
@@ -146,7 +146,10 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
     if (Object.keys(problems).length > 0) return;
     setBusy(true);
     try {
-      await saveCohort({ ...fresh, name: cleanName.slice(0, 80), config });
+      // Keys this page does not edit (lesson jumps, wave windows, templates) stay as stored now.
+      await getStore().update("cohorts", cohort.cohort_id, (now) =>
+        now ? { ...now, name: cleanName.slice(0, 80), config: configFrom((now.config as Record<string, unknown>) ?? {}, values) } : undefined,
+      );
       await unlock.refreshCohort();
       setNotice("Settings saved.");
     } catch (err) {

@@ -17,7 +17,7 @@ import {
 import { getStore } from "../store";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
-import { deleteChild, errorText, logActivity, saveStudent, todayLocal } from "./data";
+import { deleteChild, errorText, logActivity, todayLocal, updateStudent } from "./data";
 
 function NotFound() {
   return (
@@ -67,10 +67,8 @@ export default function StudentPage() {
     setError("");
     try {
       if (!can("roster.edit")) throw new Error("You do not have the right to edit children.");
-      const saved = await getStore().update("students", id, (fresh) =>
-        fresh ? (setFollowUpContacted(fresh as unknown as Student, on ? todayLocal() : null) as unknown as typeof fresh) : undefined,
-      );
-      if (saved) replace(saved as unknown as Student);
+      const saved = await updateStudent(id, (fresh) => setFollowUpContacted(fresh, on ? todayLocal() : null));
+      if (saved) replace(saved);
     } catch (e) {
       setError(`Could not save: ${errorText(e)}`);
     }
@@ -94,9 +92,8 @@ export default function StudentPage() {
           submitLabel="Save"
           onSave={async (draft) => {
             if (!can("roster.edit")) throw new Error("You do not have the right to edit children.");
-            const fresh = (await getStore().students.get(id)) as unknown as Student | undefined;
-            if (!fresh) throw new Error("This child is not on this device. They may have been deleted.");
-            const saved = await saveStudent(applyStudentDraft(fresh, draft));
+            const saved = await updateStudent(id, (fresh) => applyStudentDraft(fresh, draft));
+            if (!saved) throw new Error("This child is not on this device. They may have been deleted.");
             replace(saved);
             setEditing(false);
             setNotice("Changes saved.");

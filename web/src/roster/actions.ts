@@ -8,7 +8,7 @@ import {
   tierOf,
   type Student,
 } from "../core/roster";
-import { saveStudent, todayLocal } from "./data";
+import { todayLocal, updateStudent } from "./data";
 
 export type RosterAction = "PROMOTE" | "STEP_BACK" | "PAUSE" | "ALUMNI" | "ACTIVATE";
 
@@ -52,44 +52,41 @@ export async function runAction(
 ): Promise<{ student: Student; notice: string }> {
   if (!can(PERMISSION[action])) throw new Error("You do not have the right to do this.");
   const name = s.display_name;
-  let next: Student;
-  let notice: string;
-  switch (action) {
-    case "PROMOTE": {
-      const r = promoteToMentor(s, todayLocal());
-      if (!r.ok) {
-        throw new Error(r.code === "ALREADY_MENTOR" ? `${name} is already a MENTOR.` : "Only an ADV child can become a MENTOR.");
+  const today = todayLocal();
+  // The move is applied to the child as stored now, so a change made meanwhile elsewhere is kept.
+  const move = (fresh: Student): Student => {
+    switch (action) {
+      case "PROMOTE": {
+        const r = promoteToMentor(fresh, today);
+        if (!r.ok)
+          throw new Error(r.code === "ALREADY_MENTOR" ? `${name} is already a MENTOR.` : "Only an ADV child can become a MENTOR.");
+        return r.value;
       }
-      next = r.value;
-      notice = `${name} is a MENTOR from today: Book Circle and F1 helper. Their level stays Advanced.`;
-      break;
+      case "STEP_BACK":
+        return stepBackFromMentor(fresh);
+      case "PAUSE":
+        return withEnrollment(fresh, "PAUSED");
+      case "ALUMNI":
+        return withEnrollment(fresh, "ALUMNI");
+      case "ACTIVATE":
+        return withEnrollment(fresh, "ACTIVE");
     }
-    case "STEP_BACK":
-      next = stepBackFromMentor(s);
-      notice = `${name} is back in ADV.`;
-      break;
-    case "PAUSE":
-      next = withEnrollment(s, "PAUSED");
-      notice =
-        where === "roster"
-          ? `${name} is paused: off the check-in sheet, the queue, the groups and the buddies. All records stay.`
-          : "Paused.";
-      break;
-    case "ALUMNI":
-      next = withEnrollment(s, "ALUMNI");
-      notice =
-        where === "roster"
-          ? `${name} is marked as alumni. All records stay; you can make them active again.`
-          : "Marked as alumni.";
-      break;
-    case "ACTIVATE":
-      next = withEnrollment(s, "ACTIVE");
-      notice =
-        where === "roster"
-          ? `${name} is active again. At their next check-in they count as a returnee and get the catch-up in Buddy Reading.`
-          : "Active again. At the next check-in they count as a returnee.";
-      break;
-  }
-  const student = next === s ? s : await saveStudent(next);
-  return { student, notice };
+  };
+  const notices: Record<RosterAction, string> = {
+    PROMOTE: `${name} is a MENTOR from today: Book Circle and F1 helper. Their level stays Advanced.`,
+    STEP_BACK: `${name} is back in ADV.`,
+    PAUSE:
+      where === "roster"
+        ? `${name} is paused: off the check-in sheet, the queue, the groups and the buddies. All records stay.`
+        : "Paused.",
+    ALUMNI:
+      where === "roster" ? `${name} is marked as alumni. All records stay; you can make them active again.` : "Marked as alumni.",
+    ACTIVATE:
+      where === "roster"
+        ? `${name} is active again. At their next check-in they count as a returnee and get the catch-up in Buddy Reading.`
+        : "Active again. At the next check-in they count as a returnee.",
+  };
+  const student = await updateStudent(s.student_id, move);
+  if (!student) throw new Error("This child is not on this device. They may have been deleted.");
+  return { student, notice: notices[action] };
 }

@@ -59,6 +59,18 @@ export async function saveStudent(student: Student, store: RecordStore = getStor
   return (await store.students.put(student)) as unknown as Student;
 }
 
+/** Read-change-write of one child; undefined when the child is not stored. */
+export async function updateStudent(
+  id: string,
+  change: (fresh: Student) => Student,
+  store: RecordStore = getStore(),
+): Promise<Student | undefined> {
+  const stored = await store.update("students", id, (r) =>
+    r === undefined ? undefined : (change(r as unknown as Student) as unknown as StoreRecord),
+  );
+  return stored as unknown as Student | undefined;
+}
+
 export async function listSessions(cohortId: string, store: RecordStore = getStore()): Promise<ClassSession[]> {
   return (await store.classSessions.query({ cohort_id: cohortId })) as unknown as ClassSession[];
 }
