@@ -1,5 +1,6 @@
 // Pieces the roster pages share: the current club's children and sessions, notices, error lines and the child form.
 import type { ComponentChildren } from "preact";
+import "./roster.css";
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import {
