@@ -11,12 +11,16 @@
 //   setCurrentTeacher(teacher)    replaces the current teacher view (after a profile change)
 //   currentDek(), isUnlocked(), currentTeacher()
 //   requireDek()                  the data key or LockedError
+//   prepare(changes, options, stamp?) / batchStamp()   a change list checked, stamped and sealed, ready for a
+//                                 transaction (everything async happens here, before the transaction opens)
 //   sealWith(key, context, value) / openWith(key, context, box)   AES-256-GCM, context = additional data
 //   randomBytes(n), now() (ISO instant), nowMs()
 //   deviceId(), isInitialized(), cacheDeviceId(id), forgetDeviceId()
 //   getMeta(key), setMeta(key, value), deleteMeta(key)  clear `meta` rows {key, value}
 //   newId(date?), derivedId(t, k), withFixedIds(t, op)
 //   options.calibrate             the PIN key derivation calibration passed at construction
+// Pages that change a record other windows also write (the class session above all) use
+// `update(table, id, change)`: re-read, pure change, write only if `updated_at` is unchanged, else retry.
 import { deleteDB, openDB, type IDBPDatabase, type IDBPTransaction } from "idb";
 import * as core from "../core/store";
 import type { TeacherView } from "../auth/unlock";
