@@ -77,6 +77,8 @@ VRD_OP("roster.lessonTrackOf", 1, 1, "(student)",
        [](const Args& a) -> Json { return opt(lessonTrackOf(a.obj(0, "student"))); });
 VRD_OP("roster.presentWeeksOf", 2, 2, "(student_id, sessions)",
        [](const Args& a) -> Json { return presentWeeksOf(a.str(0, "student_id"), a.arr(1, "sessions")); });
+VRD_OP("roster.presentWeeksByStudent", 1, 1, "(sessions)",
+       [](const Args& a) -> Json { return presentWeeksByStudent(a.arr(0, "sessions")); });
 VRD_OP("roster.isReadingAmbassador", 1, 1, "(weeks)",
        [](const Args& a) -> Json { return isReadingAmbassador(a.integer(0, "weeks")); });
 VRD_OP("roster.isNewOnRoster", 3, 4, "(student, today, start_date, offsetMinutes = 0)", [](const Args& a) -> Json {

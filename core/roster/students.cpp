@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 #include "programme/calendar.hpp"
 #include "programme/course.hpp"
@@ -450,6 +452,20 @@ long long presentWeeksOf(std::string_view studentId, const Json& sessions) {
     }
   std::sort(weeks.begin(), weeks.end());
   return std::unique(weeks.begin(), weeks.end()) - weeks.begin();
+}
+
+Json presentWeeksByStudent(const Json& sessions) {
+  std::map<std::string, std::set<long long>> weeks;
+  if (sessions.is_array())
+    for (const Json& s : sessions) {
+      auto w = s.is_object() && s.contains("week_number") ? wholeOf(s["week_number"]) : std::nullopt;
+      if (!w) continue;
+      for (const Json& r : arrOf(s, "attendance_records"))
+        if (strOf(r, "status") == "P" && hasStr(r, "student_id")) weeks[strOf(r, "student_id")].insert(*w);
+    }
+  Json out = Json::object();
+  for (const auto& [id, set] : weeks) out[id] = set.size();
+  return out;
 }
 
 bool isReadingAmbassador(long long weeks) { return weeks >= kReadingAmbassadorWeeks; }

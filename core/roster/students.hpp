@@ -55,6 +55,8 @@ Json stepBackFromMentor(const Json& student);
 std::optional<std::string> lessonTrackOfTier(std::string_view tier);
 std::optional<std::string> lessonTrackOf(const Json& student);
 long long presentWeeksOf(std::string_view studentId, const Json& sessions);
+// presentWeeksOf for every child at once: student_id → weeks with a present mark.
+Json presentWeeksByStudent(const Json& sessions);
 bool isReadingAmbassador(long long weeks);
 bool isNewOnRoster(const Json& student, std::string_view today, std::string_view startDate, long long offsetMinutes);
 // The student with level, diagnostic flags, last form and last assessed time recomputed; the

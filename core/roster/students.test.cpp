@@ -178,6 +178,7 @@ TEST(Enrollment, EntryCohortLocalDatesAndPresentWeeks) {
       {{"week_number", 3}, {"attendance_records", {{{"student_id", "a"}, {"status", "P"}}}}},
   };
   EXPECT_EQ(presentWeeksOf("a", sessions), 2);
+  EXPECT_EQ(presentWeeksByStudent(sessions), (Json{{"a", 2}}));
   EXPECT_FALSE(isReadingAmbassador(47));
   EXPECT_TRUE(isReadingAmbassador(48));
 }

@@ -122,6 +122,8 @@ export const lessonTrackOfTier = (tier: string): string | null => callValue("ros
 export const lessonTrackOf = (s: Student): string | null => callValue("roster.lessonTrackOf", [s]);
 export const presentWeeksOf = (id: string, sessions: ClassSession[]): number =>
   callValue("roster.presentWeeksOf", [id, sessions]);
+export const presentWeeksByStudent = (sessions: ClassSession[]): Record<string, number> =>
+  callValue("roster.presentWeeksByStudent", [sessions]);
 export const isReadingAmbassador = (weeks: number): boolean => callValue("roster.isReadingAmbassador", [weeks]);
 export const isNewOnRoster = (s: Student, today: string, startDate: string): boolean =>
   callValue("roster.isNewOnRoster", [s, today, startDate, offsetMinutesAt(String(s.created_at ?? ""))]);

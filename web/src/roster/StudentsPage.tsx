@@ -6,7 +6,7 @@ import {
   enrollmentOf,
   isNewOnRoster,
   isReadingAmbassador,
-  presentWeeksOf,
+  presentWeeksByStudent,
   searchRoster,
   tierOf,
   type Student,
@@ -34,6 +34,7 @@ export default function StudentsPage() {
   if (!club.cohort) return <NoClub />;
   if (club.loading) return <Loading />;
   const today = todayLocal();
+  const weeksHere = presentWeeksByStudent(club.sessions);
   const [, , heading, empty] = FILTERS.find(([f]) => f === filter)!;
   const shown = searchRoster(
     club.students.filter((s) => filter === "ALL" || enrollmentOf(s) === filter),
@@ -89,7 +90,7 @@ export default function StudentsPage() {
           <tbody>
             {shown.map((s) => {
               const status = enrollmentOf(s);
-              const ambassador = isReadingAmbassador(presentWeeksOf(s.student_id, club.sessions));
+              const ambassador = isReadingAmbassador(weeksHere[s.student_id] ?? 0);
               return (
                 <tr key={s.student_id} data-student={s.student_id}>
                   <td>{s.learner_code}</td>
