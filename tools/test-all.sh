@@ -12,6 +12,7 @@ run() {
   if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 run core bash -c 'cd build/native && ctest --output-on-failure -j"$(nproc)"'
+run types npx tsc -p tsconfig.json
 run unit npx vitest run --config web/vitest.config.ts
 run browser npx vitest run --config tests/e2e/vitest.config.ts
 if [ -f tests/host/vitest.config.ts ]; then

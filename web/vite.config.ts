@@ -1,7 +1,7 @@
 // Builds the pages into build/web: a static folder that works offline, with the WebAssembly core beside the scripts.
 import { defineConfig } from "vite";
 import { fileURLToPath } from "node:url";
-import { offlinePackage } from "./src/app/build/offlinePackage";
+import { offlinePackage } from "./src/app/packaging/offlinePackage.ts";
 
 const root = fileURLToPath(new URL(".", import.meta.url));
 const wasmOut = fileURLToPath(new URL("../build/wasm", import.meta.url));

@@ -8,7 +8,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { startApp, webDir, type App } from "./harness";
 import { setUpDevice } from "./app-device";
-import { writePackage } from "../../web/src/app/build/offlinePackage";
+import { writePackage } from "../../web/src/app/packaging/offlinePackage";
 
 const wasmDir = fileURLToPath(new URL("../../build/wasm", import.meta.url));
 const workerSource = fileURLToPath(new URL("../../web/public/sw.js", import.meta.url));
