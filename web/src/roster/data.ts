@@ -43,10 +43,6 @@ export async function saveNewCohort(cohort: Cohort, store: RecordStore = getStor
   return stored;
 }
 
-export async function saveCohort(cohort: Cohort, store: RecordStore = getStore()): Promise<Cohort> {
-  return (await store.cohorts.put(cohort)) as unknown as Cohort;
-}
-
 export async function listStudents(cohortId: string, store: RecordStore = getStore()): Promise<Student[]> {
   return (await store.students.query({ cohort_id: cohortId })) as unknown as Student[];
 }
