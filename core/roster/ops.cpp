@@ -138,6 +138,8 @@ VRD_OP("roster.isReturnee", 3, 3, "(student_id, session, sessions)", [](const Ar
 VRD_OP("roster.returneeState", 3, 3, "(student_id, session, sessions)", [](const Args& a) -> Json {
   return returneeState(a.str(0, "student_id"), a.obj(1, "session"), a.arr(2, "sessions"));
 });
+VRD_OP("roster.returneeStates", 2, 2, "(session, sessions)",
+       [](const Args& a) -> Json { return returneeStates(a.obj(0, "session"), a.arr(1, "sessions")); });
 VRD_OP("roster.setReturnee", 5, 5, "(session, student_id, value, sessions, { now, device_id })",
        [](const Args& a) -> Json {
          return setReturnee(a.obj(0, "session"), a.str(1, "student_id"), a.boolean(2, "value"), a.arr(3, "sessions"),

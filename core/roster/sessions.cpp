@@ -472,6 +472,15 @@ Json returneeState(std::string_view id, const Json& session, const Json& session
   return Json{{"returnee", rule}, {"auto", rule}, {"manual", false}};
 }
 
+Json returneeStates(const Json& session, const Json& sessions) {
+  const Json all = withSession(sessions, session);
+  Json out = Json::object();
+  for (const Json& r : arrOf(session, "attendance_records"))
+    if (strOf(r, "status") == "P" && hasStr(r, "student_id"))
+      out[strOf(r, "student_id")] = returneeState(strOf(r, "student_id"), session, all);
+  return out;
+}
+
 Json setReturnee(const Json& session, std::string_view id, bool value, const Json& sessions, const Json& ctx) {
   long i = recordIndex(session, id);
   if (i < 0 || statusOf(session, id) != "P") return session;

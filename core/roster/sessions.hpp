@@ -37,6 +37,8 @@ Json endSession(const Json& session, std::string_view now, std::string_view teac
 
 bool isReturnee(std::string_view studentId, const Json& session, const Json& sessions);
 Json returneeState(std::string_view studentId, const Json& session, const Json& sessions);
+// returneeState of every present child of the session: student_id → state.
+Json returneeStates(const Json& session, const Json& sessions);
 Json setReturnee(const Json& session, std::string_view studentId, bool value, const Json& sessions, const Json& ctx);
 
 Json currentSession(const Json& sessions, std::string_view today);

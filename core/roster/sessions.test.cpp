@@ -202,6 +202,9 @@ TEST(Returnees, RuleAcrossWeeksWithGaps) {
   Json back = setReturnee(corrected, "a", true, all, ctx);
   EXPECT_FALSE(back["attendance_records"][0].contains("returnee"));
   EXPECT_EQ(setReturnee(w3, "a", true, all, ctx), w3);
+  Json states = returneeStates(corrected, all);
+  EXPECT_EQ(states["a"]["manual"], true);
+  EXPECT_EQ(states["b"]["returnee"], false);
   EXPECT_EQ(setReturnee(w3, "zz", true, all, ctx), w3);
 }
 

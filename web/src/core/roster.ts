@@ -244,6 +244,10 @@ export const returneeState = (
   s: ClassSession,
   sessions: ClassSession[],
 ): { returnee: boolean; auto: boolean; manual: boolean } => callValue("roster.returneeState", [id, s, sessions]);
+export const returneeStates = (
+  s: ClassSession,
+  sessions: ClassSession[],
+): Record<string, { returnee: boolean; auto: boolean; manual: boolean }> => callValue("roster.returneeStates", [s, sessions]);
 export const setReturnee = (s: ClassSession, id: string, value: boolean, sessions: ClassSession[], ctx: StampCtx): ClassSession =>
   callValue("roster.setReturnee", [s, id, value, sessions, ctx]);
 export const currentSession = (sessions: ClassSession[], today: string): ClassSession | null =>

@@ -10,8 +10,10 @@ import {
   emptyStudentDraft,
   markAttendance,
   nextLearnerCode,
+  returneeStates,
   searchRoster,
   sessionLabel,
+  setReturnee,
   setHomePractised,
   unmarkedChildren,
   type ClassSession,
@@ -65,6 +67,7 @@ export function CheckIn({ phone = false }: { phone?: boolean }) {
         <Sheet
           key={picked.class_session_id}
           initial={picked}
+          sessions={club.sessions}
           students={club.students}
           onStudents={club.setStudents}
           canAdd={unlock.can("roster.edit")}
@@ -77,6 +80,7 @@ export function CheckIn({ phone = false }: { phone?: boolean }) {
 
 function Sheet(props: {
   initial: ClassSession;
+  sessions: ClassSession[];
   students: Student[];
   onStudents: (s: Student[]) => void;
   canAdd: boolean;
@@ -140,6 +144,8 @@ function Sheet(props: {
   const mark = (ids: string[], status: "P" | "A") =>
     change((s, all) => markAttendance(s, ids, status, { ...ctx(), sessions: all }));
   const home = (id: string, on: boolean) => change((s) => setHomePractised(s, id, on, ctx()));
+  const returnee = (id: string, on: boolean) => change((s, all) => setReturnee(s, id, on, all, ctx()));
+  const returnees = returneeStates(session, props.sessions);
 
   const found = query.trim() ? new Set(searchRoster(active, query.normalize("NFC")).map((s) => s.student_id)) : null;
   const groups = useMemo(() => {
@@ -247,6 +253,18 @@ function Sheet(props: {
                     <span class="who">
                       {s.display_name} <span class="code">{s.learner_code}</span>
                       {r?.status === "P" && r.needs_catchup_card && <span class="tag"> Catch-up card</span>}
+                      {r?.status === "P" && (
+                        <button
+                          type="button"
+                          class="returnee"
+                          aria-pressed={returnees[s.student_id]?.returnee === true}
+                          aria-label={`${s.display_name} is back after a week away`}
+                          title={returnees[s.student_id]?.manual ? "Set by a teacher" : "Worked out from the check-ins"}
+                          onClick={() => returnee(s.student_id, returnees[s.student_id]?.returnee !== true)}
+                        >
+                          Back after a week away
+                        </button>
+                      )}
                     </span>
                     <span class="marks" role="group" aria-label={s.display_name}>
                       <button
