@@ -74,7 +74,6 @@ for (const [name, start] of [["one window", undefined], ["two windows", "/__test
   const cold = await once(start, home);
   const results = [];
   for (let i = 0; i < runs; i++) results.push(await once(start, home));
-  if (process.env.VERBOSE) console.log(results);
   rmSync(home, { recursive: true, force: true });
   console.log(`${name}, first start in a fresh home: first paint ${cold.paintMs} ms, app shown ${cold.appShownMs} ms`);
   const pick = (k) => median(results.map((r) => r[k])).toFixed(k.endsWith("Ms") ? 0 : 1);
