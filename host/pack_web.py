@@ -13,8 +13,8 @@ def main() -> int:
         return 2
     out, bundle = sys.argv[1], sys.argv[2]
     entries = []
-    for spec in sys.argv[3:]:
-        folder, _, mount = spec.partition("=")
+    for arg in sys.argv[3:]:
+        folder, _, mount = arg.partition("=")
         mount = mount.strip("/")
         if not os.path.isdir(folder):
             print(f"pack_web.py: no such folder: {folder}", file=sys.stderr)
