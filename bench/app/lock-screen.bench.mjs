@@ -1,6 +1,6 @@
 // From navigation to the lock screen painted on a set-up device in Chromium: time, and the script, style and
 // WebAssembly bytes loaded before it (raw and gzip-compressed), with the script chunks named.
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tools/chromium.mjs";
 import { readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import { join } from "node:path";
@@ -11,12 +11,7 @@ const PIN = "246810";
 const root = "build/web";
 const server = await startServer(root, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 
 async function setUp(page) {
   await page.goto(url);

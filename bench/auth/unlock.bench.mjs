@@ -1,16 +1,11 @@
 // What a PIN costs on this machine in Chromium: the iteration count set-up chooses, and the time of one
 // unlock derivation (PBKDF2-SHA256 plus unwrapping the data key) at that count.
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tools/chromium.mjs";
 import { startServer } from "../../tools/serve.mjs";
 
 const server = await startServer("build/web", 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 const typePin = async (page, pin) => {
   await page.locator("body").click({ position: { x: 1, y: 1 } });
   await page.keyboard.type(pin);

@@ -1,9 +1,6 @@
 // Roster timings in Chromium: one check-in mark on a 60-check-in session (sealed read-change-write, and the
 // whole check-in save with missed-week counts) against a raw IndexedDB put; roster search over 500 children.
-import { chromium } from "playwright-core";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { launchPersistentChromium } from "../../tools/chromium.mjs";
 import { startServer } from "../../tools/serve.mjs";
 import { buildBenchPage } from "./build.mjs";
 
@@ -11,13 +8,7 @@ const ROUNDS = Number(process.env.ROUNDS ?? 200);
 const dir = await buildBenchPage();
 const server = await startServer(dir, 0);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const profile = mkdtempSync(join(tmpdir(), "vrd-roster-bench-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const context = await launchPersistentChromium("vrd-roster-bench-");
 try {
   const page = await context.newPage();
   await page.goto(url);
@@ -33,5 +24,4 @@ try {
 } finally {
   await context.close();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
 }

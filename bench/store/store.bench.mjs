@@ -1,21 +1,12 @@
 // Sealed record store against raw IndexedDB in Chromium: records per second for a batched write and list().
-import { chromium } from "playwright-core";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { launchPersistentChromium } from "../../tools/chromium.mjs";
 import { startServer } from "../../tools/serve.mjs";
 import { buildTestPages } from "../../web/test-pages/build.mjs";
 
 const dir = await buildTestPages();
 const server = await startServer(dir, 0);
 const url = `http://127.0.0.1:${server.address().port}/store.html`;
-const profile = mkdtempSync(join(tmpdir(), "vrd-store-bench-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const context = await launchPersistentChromium("vrd-store-bench-");
 try {
   const page = await context.newPage();
   await page.goto(url);
@@ -31,5 +22,4 @@ try {
 } finally {
   await context.close();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
 }

@@ -1,17 +1,12 @@
 // Cost of one boundary call in the WebAssembly core inside Chromium, against the native CLI's benchmark figure.
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tools/chromium.mjs";
 import { execFileSync } from "node:child_process";
 import { startServer } from "../../tools/serve.mjs";
 
 const CALLS = 20000;
 const server = await startServer("build/web", 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.goto(url);

@@ -1,7 +1,7 @@
 // The frame on a phone-sized and a laptop-sized window: drawer, section tabs and the phone version.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { startApp, type App } from "./harness";
-import { setUpDevice, unlockDevice } from "./app-device";
+import { setUpDevice, unlockDevice } from "./fixtures";
 
 let app: App;
 beforeAll(async () => {

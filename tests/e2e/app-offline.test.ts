@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { startApp, webDir, type App } from "./harness";
-import { setUpDevice } from "./app-device";
+import { setUpDevice } from "./fixtures";
 import { writePackage } from "../../web/src/app/packaging/offlinePackage";
 
 const wasmDir = fileURLToPath(new URL("../../build/wasm", import.meta.url));

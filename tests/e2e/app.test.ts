@@ -2,7 +2,7 @@
 // refusals and unknown addresses show their pages.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { startApp, type App } from "./harness";
-import { setUpDevice, unlockDevice } from "./app-device";
+import { setUpDevice, unlockDevice } from "./fixtures";
 
 let app: App;
 beforeAll(async () => {

@@ -1,4 +1,4 @@
-// Shared browser-test set-up: a fresh device with one teacher (teacher and admin) and a new club, unlocked,
+// Shared browser-test set-up: a fresh device with its first teacher, with or without a club, unlocking,
 // and quick ways to add children through the pages.
 import type { Page } from "playwright-core";
 
@@ -12,12 +12,12 @@ export function localDate(days = 0): string {
   return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
 }
 
-/** Sets a fresh device up through the set-up screens and creates a club whose week 1 began weeks ago. */
-export async function setUpClub(page: Page, options: { club?: string; week1?: string } = {}): Promise<void> {
+/** The set-up screens up to the first club step: device "Club laptop", first teacher "Ada" (admin, and teacher if asked). */
+async function setUpToClubStep(page: Page, alsoTeacher: boolean): Promise<void> {
   await page.getByLabel("Device name").fill("Club laptop");
   await page.getByRole("button", { name: "Next" }).click();
   await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Teacher/ }).check();
+  if (alsoTeacher) await page.getByRole("checkbox", { name: /^Teacher/ }).check();
   await page.getByRole("button", { name: "Next" }).click();
   await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
   await page.keyboard.type(PIN);
@@ -27,11 +27,29 @@ export async function setUpClub(page: Page, options: { club?: string; week1?: st
   const next = page.getByRole("button", { name: "Next" });
   await next.and(page.locator(":enabled")).waitFor();
   await next.click();
+}
+
+/** Sets a fresh device up and leaves it unlocked without a club (the last step imports instead). */
+export async function setUpDevice(page: Page, options: { alsoTeacher?: boolean } = {}): Promise<void> {
+  await setUpToClubStep(page, options.alsoTeacher ?? false);
+  await page.getByRole("button", { name: "Import the list from another device" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/import"));
+}
+
+/** Sets a fresh device up through the set-up screens and creates a club whose week 1 began weeks ago. */
+export async function setUpClub(page: Page, options: { club?: string; week1?: string } = {}): Promise<void> {
+  await setUpToClubStep(page, true);
   await page.getByRole("button", { name: "Start a new club" }).click();
   await page.getByLabel("Club name").fill(options.club ?? "Saturday club");
   await page.getByLabel("Week 1 starts").fill(options.week1 ?? localDate(-35));
   await page.getByRole("button", { name: "Finish setup" }).click();
   await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
+}
+
+/** Unlocks from the lock screen, first waiting for its heading. */
+export async function unlockDevice(page: Page): Promise<void> {
+  await page.getByRole("heading", { name: "Varnel Rodi Dada is locked" }).waitFor();
+  await unlock(page);
 }
 
 /** Unlocks a device that shows the lock screen (one teacher: chosen at once). */

@@ -1,9 +1,11 @@
 // Shared rig for browser tests: serves build/web on 127.0.0.1 and starts a headless Chromium (Playwright gives it a fresh temporary profile).
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
 import { fileURLToPath } from "node:url";
 import type { Server } from "node:http";
 // @ts-expect-error plain JavaScript module shared with `make serve`
 import { startServer } from "../../tools/serve.mjs";
+// @ts-expect-error plain JavaScript module shared with the benchmarks
+import { launchChromium } from "../../tools/chromium.mjs";
 
 export const webDir = fileURLToPath(new URL("../../build/web", import.meta.url));
 
@@ -23,20 +25,7 @@ export async function startApp(root = webDir): Promise<App> {
   const address = server.address();
   const port = typeof address === "object" && address ? address.port : 0;
   const url = `http://127.0.0.1:${port}/`;
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--disable-quic",
-    ],
-  });
-  const errors: string[] = [];
+  const browser = (await launchChromium()) as Browser;
   return {
     url,
     browser,
@@ -44,7 +33,6 @@ export async function startApp(root = webDir): Promise<App> {
     async open(path = "", options) {
       const context = await browser.newContext(options);
       const page = await context.newPage();
-      page.on("pageerror", (e) => errors.push(String(e)));
       await page.goto(url + path);
       return page;
     },
