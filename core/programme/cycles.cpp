@@ -171,7 +171,7 @@ bool isClubCycle(const Json& v) {
 }
 
 std::optional<std::string> clubCyclesProblem(const Json& list) {
-  static const std::string kMessage = "Cycles are numbered 1, 2, 3… and each one starts in a later week (1–200).";
+  static const std::string kMessage = kClubCyclesMessage;
   if (list.is_null()) return std::nullopt;
   if (!list.is_array()) return kMessage;
   long long previousStart = 0;

@@ -50,6 +50,8 @@ std::string clubSkinForWeek(const Json& config, const Json& week, const Json& wr
 // range = null or {from, to?}
 bool inWeekRange(const Json& week, const Json& range);
 bool isClubCycle(const Json& v);
+inline constexpr const char* kClubCyclesMessage =
+    "Cycles are numbered 1, 2, 3… and each one starts in a later week (1–200).";
 // The stored cycle list's problem sentence, or nothing when it is sound.
 std::optional<std::string> clubCyclesProblem(const Json& list);
 // "Weeks <from>–<to>" for the cycle picker.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "api/registry.hpp"
+#include "programme/cycles.hpp"
 #include "roster/util.hpp"
 
 namespace vrd::roster {
@@ -77,6 +78,8 @@ const std::map<std::string, Rule, std::less<>>& rules() {
                                       return true;
                                     },
                                     "For each class, a week, a season and a lesson 1–12."};
+    m["club_cycles"] = {nullptr, [](const Json& v) { return !programme::clubCyclesProblem(v).has_value(); },
+                        programme::kClubCyclesMessage};
     m["phonics_plan"] = {Json{{"UGO", {{"start_week", 2}, {"start_jolly_group", 1}}},
                               {"ODUM", {{"start_week", 2}, {"start_jolly_group", 4}}},
                               {"ENYI", nullptr}},

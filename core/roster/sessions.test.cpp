@@ -50,6 +50,12 @@ TEST(ClubSettings, EachKeyHasItsMessageAndReadersFallBack) {
        {{"beginner_max_cwpm", 0}, {"next_level_min_comp_ratio", 0.8}},
        {{"beginner_max_cwpm", 300}, {"next_level_min_comp_ratio", 1}},
        "Words per minute 1–300 and a share between 0.01 and 1."},
+      {"club_cycles",
+       {{{"cycle_no", 1}, {"start_week", 1}, {"theme_pack", "SEASON_A"}},
+        {{"cycle_no", 2}, {"start_week", 1}, {"theme_pack", "SEASON_C"}}},
+       {{{"cycle_no", 1}, {"start_week", 1}, {"theme_pack", "SEASON_A"}},
+        {{"cycle_no", 2}, {"start_week", 25}, {"theme_pack", "SEASON_C"}}},
+       "Cycles are numbered 1, 2, 3… and each one starts in a later week (1–200)."},
   };
   for (const auto& c : cases) {
     Json config = configDefaults();
