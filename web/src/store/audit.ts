@@ -46,12 +46,13 @@ async function appendSealed(store: RecordStore, fresh: ActivityEntry[]): Promise
   const t: AnyTx = await store.tx(["auditLog", "meta"], "readwrite");
   const meta = t.objectStore("meta");
   const log = t.objectStore("auditLog");
-  // Another window may have added pending entries meanwhile: remove only those sealed here.
+  // Another window may have added pending entries meanwhile (remove only those sealed here), or flushed
+  // the same ones first (add only those still pending, so none is logged twice).
+  const storedPending = pendingOf(((await meta.get("audit_pending")) as { value?: unknown } | undefined)?.value);
+  const storedIds = new Set(storedPending.map((e) => e.id));
   const sealedIds = new Set(pending.map((e) => e.id));
-  const stillPending = pendingOf(((await meta.get("audit_pending")) as { value?: unknown } | undefined)?.value).filter(
-    (e) => !sealedIds.has(e.id),
-  );
-  for (const r of rows) void log.add(r);
+  const stillPending = storedPending.filter((e) => !sealedIds.has(e.id));
+  for (const [i, r] of rows.entries()) if (i >= pending.length || storedIds.has(r.id)) void log.add(r);
   if (stillPending.length > 0) void meta.put({ key: "audit_pending", value: stillPending });
   else void meta.delete("audit_pending");
   let surplus = (await log.count()) - AUDIT_LOG_MAX;

@@ -173,6 +173,21 @@ describe("activity log", () => {
     expect(JSON.stringify(rows)).not.toContain("PIN_LOCKOUT");
   });
 
+  it("seals a pending entry once when two windows flush it at the same time", async () => {
+    const a = fresh();
+    await setUp(a);
+    const dek = a.currentDek()!;
+    const b = new RecordStore({ dbName: a.dbName, calibrate: async () => 100_000 });
+    b.setUnlocked(dek, null);
+    a.lock();
+    const pending = await a.audit({ seat: null, roles: [], action: "DEVICE_WIPE", target_id: null });
+    a.setUnlocked(dek, null);
+    await Promise.all([a.flushPendingAudit(), b.flushPendingAudit()]);
+    expect((await a.auditLog()).filter((e) => e.id === pending.id)).toHaveLength(1);
+    expect(await a.getMeta("audit_pending")).toBeUndefined();
+    await b.close();
+  });
+
   it("keeps the newest 2000 by write order and lists newest first", async () => {
     let t = Date.parse("2026-03-01T00:00:00.000Z");
     const store = fresh(() => t);
