@@ -140,9 +140,15 @@ describe("erasing", () => {
   it("reports a failed or stuck erase and stays where it was", async () => {
     const { state, store, ada } = await deviceWithTwo();
     await state.unlock(ada.teacher_id, "123456");
-    const wipe = vi.spyOn(store, "wipeDevice").mockRejectedValueOnce(new Error("disk gone"));
+    // As the real erase does, the store is locked before the deletion fails.
+    const wipe = vi.spyOn(store, "wipeDevice").mockImplementationOnce(async () => {
+      store.lock();
+      throw new Error("disk gone");
+    });
     await expect(state.wipe()).rejects.toThrow("disk gone");
     expect(state.status).toBe("unlocked");
+    expect(store.isUnlocked()).toBe(true);
+    await expect(store.cohorts.list()).resolves.toEqual([]);
     vi.useFakeTimers();
     wipe.mockReturnValueOnce(new Promise<void>(() => undefined));
     const stuck = state.wipe();

@@ -306,6 +306,9 @@ export class UnlockState implements UnlockView {
    */
   async wipe(): Promise<void> {
     const former = this.teacher;
+    // The erase locks the store before deleting; a failed erase gives this window its key back.
+    const dek = this.store.currentDek();
+    const storeTeacher = this.store.currentTeacher();
     this.idle.stop();
     let timer: ReturnType<typeof setTimeout> | undefined;
     try {
@@ -319,6 +322,7 @@ export class UnlockState implements UnlockView {
         }),
       ]);
     } catch (e) {
+      if (dek && !this.store.isUnlocked() && this.status === "unlocked") this.store.setUnlocked(dek, storeTeacher);
       if (this.status === "unlocked") this.idle.start();
       throw e;
     } finally {
