@@ -155,6 +155,8 @@ describe("desktop host", () => {
       missingStatus: 404,
       appText: expect.stringContaining("Varnel Rodi Dada"),
       appMarker: true,
+      offlineWorkers: 0,
+      hostedOnly: [],
       types: { html: "text/html; charset=utf-8", js: "text/javascript; charset=utf-8" },
     });
   });
