@@ -1,6 +1,6 @@
 // What a page may put in the top bar: content for the middle slot and one start action; both go when the page goes.
 import type { ComponentChildren } from "preact";
-import { useEffect, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 
 export interface StartAction {
   label: string;
@@ -30,11 +30,22 @@ export function useTopBarSlot(slot: ComponentChildren | null): void {
   }, [slot]);
 }
 
+/** The action the top bar holds: its click always runs the page's newest callback, not the one first offered. */
+export function liveStartAction(latest: { current: StartAction | null }): StartAction | null {
+  const action = latest.current;
+  if (!action) return null;
+  return { ...action, onClick: action.onClick ? () => latest.current?.onClick?.() : undefined };
+}
+
 /** For pages: offers one start action at the top bar's right (side layout only). */
 export function useStartAction(action: StartAction | null): void {
-  const key = action ? JSON.stringify([action.label, action.tooltip, action.href, action.disabled]) : "";
+  const latest = useRef(action);
+  latest.current = action;
+  const key = action
+    ? JSON.stringify([action.label, action.tooltip, action.href, action.disabled, typeof action.onClick])
+    : "";
   useEffect(() => {
-    set({ ...state, start: action });
+    set({ ...state, start: liveStartAction(latest) });
     return () => set({ ...state, start: null });
     // The callback changes on every render; the visible parts decide when to replace it.
   }, [key]);
