@@ -22,7 +22,7 @@ import {
 import { getStore } from "../store";
 import { countsLine, ErrorLine, Loading, NoClub, StudentForm, useClub } from "./common";
 import { addChild } from "./children";
-import { createSaveQueue, errorText, nowIso, saveCheckIn, todayLocal } from "./data";
+import { createSaveQueue, errorText, markEveryoneElse, nowIso, saveCheckIn, todayLocal } from "./data";
 import { WeekStrip } from "./WeekStrip";
 
 interface Team {
@@ -168,7 +168,7 @@ function Sheet(props: {
       </p>
       <ErrorLine text={error} />
       <div class="toolbar">
-        <button type="button" disabled={unmarked.length === 0} onClick={() => mark(unmarked.map((s) => s.student_id), "P")}>
+        <button type="button" disabled={unmarked.length === 0} onClick={() => change(markEveryoneElse(students, "P", ctx))}>
           {anyMark ? `Everyone else present (${unmarked.length})` : "All present"}
         </button>
         <button type="button" disabled={unmarked.length === 0} onClick={() => unmarked.length > 0 && setConfirmAbsent(true)}>
@@ -198,7 +198,7 @@ function Sheet(props: {
             type="button"
             onClick={() => {
               setConfirmAbsent(false);
-              mark(unmarked.map((s) => s.student_id), "A");
+              change(markEveryoneElse(students, "A", ctx));
             }}
           >
             Mark absent

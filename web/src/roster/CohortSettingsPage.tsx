@@ -235,7 +235,7 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
         <fieldset>
           <legend>Phonics course</legend>
           {TEAMS.map(([team, label]) => (
-            <p>
+            <p class="field">
               <label>
                 <input
                   type="checkbox"

@@ -163,9 +163,10 @@ function DeletePanel({ student }: { student: Student }) {
   const [message, setMessage] = useState("");
   const [assessments, setAssessments] = useState<number | null>(null);
   const name = student.display_name;
+  // The count belongs in the first warning, before the PIN is asked for.
   useEffect(() => {
-    if (step === "pin" && assessments === null) void countAssessments(student.student_id).then(setAssessments, () => setAssessments(0));
-  }, [step]);
+    void countAssessments(student.student_id).then(setAssessments, () => setAssessments(0));
+  }, [student.student_id]);
 
   const clause =
     assessments && assessments > 0 ? ` and ${assessments} ${assessments === 1 ? "assessment" : "assessments"}` : "";

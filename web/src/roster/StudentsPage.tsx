@@ -74,56 +74,58 @@ export default function StudentsPage() {
       {shown.length === 0 ? (
         <p>{empty}</p>
       ) : (
-        <table class="roster">
-          <thead>
-            <tr>
-              <th scope="col">Code</th>
-              <th scope="col">Name</th>
-              <th scope="col">Age</th>
-              <th scope="col">Level</th>
-              <th scope="col">Status</th>
-              <th scope="col">
-                <span class="visually-hidden">Actions</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {shown.map((s) => {
-              const status = enrollmentOf(s);
-              const ambassador = isReadingAmbassador(weeksHere[s.student_id] ?? 0);
-              return (
-                <tr key={s.student_id} data-student={s.student_id}>
-                  <td>{s.learner_code}</td>
-                  <td>
-                    <a href={linkTo("/student", { id: s.student_id })}>{s.display_name}</a>
-                    {isNewOnRoster(s, today, club.cohort!.start_date) && (
-                      <span class="tag" title="Added in the last 4 weeks">
-                        {" "}
-                        New
-                      </span>
-                    )}
-                    {ambassador && (
-                      <span class="tag" title="Here 48 weeks or more">
-                        {" "}
-                        Reading Ambassador
-                      </span>
-                    )}
-                  </td>
-                  <td>{s.age_years ?? ""}</td>
-                  <td>{tierOf(s) ?? ""}</td>
-                  <td>{status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni"}</td>
-                  <td class="actions">
-                    {actionsFor(s, (p) => unlock.can(p)).map((a) => (
-                      <button type="button" onClick={() => void act(s, a)} aria-label={`${ACTION_LABELS[a]}: ${s.display_name}`}>
-                        {ACTION_LABELS[a]}
-                      </button>
-                    ))}
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
-        </table>
+        <div class="table-scroll">
+          <table class="roster">
+            <thead>
+              <tr>
+                <th scope="col">Code</th>
+                <th scope="col">Name</th>
+                <th scope="col">Age</th>
+                <th scope="col">Level</th>
+                <th scope="col">Status</th>
+                <th scope="col">
+                  <span class="visually-hidden">Actions</span>
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {shown.map((s) => {
+                const status = enrollmentOf(s);
+                const ambassador = isReadingAmbassador(weeksHere[s.student_id] ?? 0);
+                return (
+                  <tr key={s.student_id} data-student={s.student_id}>
+                    <td>{s.learner_code}</td>
+                    <td>
+                      <a href={linkTo("/student", { id: s.student_id })}>{s.display_name}</a>
+                      {isNewOnRoster(s, today, club.cohort!.start_date) && (
+                        <span class="tag" title="Added in the last 4 weeks">
+                          {" "}
+                          New
+                        </span>
+                      )}
+                      {ambassador && (
+                        <span class="tag" title="Here 48 weeks or more">
+                          {" "}
+                          Reading Ambassador
+                        </span>
+                      )}
+                    </td>
+                    <td>{s.age_years ?? ""}</td>
+                    <td>{tierOf(s) ?? ""}</td>
+                    <td>{status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni"}</td>
+                    <td class="actions">
+                      {actionsFor(s, (p) => unlock.can(p)).map((a) => (
+                        <button type="button" onClick={() => void act(s, a)} aria-label={`${ACTION_LABELS[a]}: ${s.display_name}`}>
+                          {ACTION_LABELS[a]}
+                        </button>
+                      ))}
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        </div>
       )}
     </section>
   );

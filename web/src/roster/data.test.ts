@@ -4,7 +4,15 @@ import { describe, expect, it } from "vitest";
 import { openStore, DEVICE } from "../store/testkit";
 import { RecordStore } from "../store/store";
 import { markAttendance, newCohort, type ClassSession, type Cohort, type Student } from "../core/roster";
-import { createSaveQueue, createSession, endSessionNow, listStudents, onSessionEnded, saveCheckIn } from "./data";
+import {
+  createSaveQueue,
+  createSession,
+  endSessionNow,
+  listStudents,
+  markEveryoneElse,
+  onSessionEnded,
+  saveCheckIn,
+} from "./data";
 import { endSession } from "../core/roster";
 
 async function club() {
@@ -47,6 +55,18 @@ describe("check-in saves", () => {
     const stored = (await store.classSessions.get(session.class_session_id)) as unknown as ClassSession;
     const byId = Object.fromEntries(stored.attendance_records.map((r) => [r.student_id, r.status]));
     expect(byId).toEqual({ a: "P", b: "A" });
+  });
+
+  it("marks everyone else from the stored session, keeping a mark another window made meanwhile", async () => {
+    const { store, cohort } = await club();
+    const { session } = await createSession(cohort, "2026-01-17", {}, store);
+    const students = await listStudents("c1", store);
+    // This page still shows a, b and c unmarked; another window marks b absent first.
+    await saveCheckIn(session.class_session_id, mark(["b"], "A"), store);
+    const ctx = () => ({ now: new Date().toISOString(), device_id: DEVICE });
+    const r = await saveCheckIn(session.class_session_id, markEveryoneElse(students, "P", ctx), store);
+    const byId = Object.fromEntries(r.session.attendance_records.map((x) => [x.student_id, x.status]));
+    expect(byId).toEqual({ a: "P", b: "A", c: "P" });
   });
 
   it("counts missed weeks from every session after each save", async () => {

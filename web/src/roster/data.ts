@@ -6,7 +6,9 @@ import { writeActivity } from "../auth/activity";
 import { readSetting, writeSetting } from "../platform/settings";
 import {
   buildSession,
+  markAttendance,
   refreshAbsenceCounts,
+  unmarkedChildren,
   type ClassSession,
   type Cohort,
   type Seat,
@@ -128,6 +130,24 @@ async function writeAbsenceCounts(students: Student[], sessions: ClassSession[],
     ),
   );
   return stored.filter((s): s is NonNullable<typeof s> => s !== undefined) as unknown as Student[];
+}
+
+/**
+ * "Everyone else present/absent" as a check-in change: it marks the children still unmarked in the session
+ * as stored at save time, so a child marked meanwhile in another window keeps that mark.
+ */
+export function markEveryoneElse(
+  students: Student[],
+  status: "P" | "A",
+  ctx: () => { now: string; device_id: string },
+): (fresh: ClassSession, sessions: ClassSession[]) => ClassSession {
+  return (fresh, sessions) =>
+    markAttendance(
+      fresh,
+      unmarkedChildren(fresh, students).map((c) => c.student_id),
+      status,
+      { ...ctx(), sessions },
+    );
 }
 
 /** Runs check-in saves one after another, whether each succeeds or fails, so taps are written in order. */
