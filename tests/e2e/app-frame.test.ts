@@ -57,6 +57,15 @@ it("shows section tabs beside the rail on a wide window and moves along them wit
   expect(await focused()).toBe("Audit log");
   // The top bar names the group and the teacher.
   await page.getByText("Ada", { exact: true }).waitFor();
+
+  // Printing gives the page without the rail, top bar, section tabs or footer.
+  await page.emulateMedia({ media: "print" });
+  const rail = page.getByRole("navigation", { name: "Main" });
+  for (const part of [rail, tabs, page.getByRole("button", { name: "Lock" }), page.getByTestId("version")])
+    expect(await part.isVisible()).toBe(false);
+  expect(await page.locator("#vrd-main").isVisible()).toBe(true);
+  await page.emulateMedia({ media: "screen" });
+  expect(await tabs.isVisible()).toBe(true);
   await page.context().close();
 });
 
