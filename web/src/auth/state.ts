@@ -400,6 +400,8 @@ export class UnlockState implements UnlockView {
       const onGrant = (event: MessageEvent) => {
         if (event.source !== opener || event.origin !== location.origin || !isGrant(event.data)) return;
         const { dek, teacher } = event.data;
+        // The answer came within the wait: adopting it may take longer without being cut short.
+        clearTimeout(timer);
         window.removeEventListener("message", onGrant);
         void (async () => {
           try {
