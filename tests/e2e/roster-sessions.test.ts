@@ -126,6 +126,10 @@ it("checks children in on a phone-sized screen with the same rules", async () =>
   const page = await app.open("", { viewport: { width: 390, height: 844 }, hasTouch: true });
   await setUpClub(page);
   await addChildren(page, app.url, [{ name: "Ada" }, { name: "Bisi" }, { name: "Chika" }]);
+  // The roster list with its move buttons fits the phone's width too.
+  await page.goto(app.url + "#/students");
+  await page.getByRole("button", { name: "Pause: Bisi" }).waitFor();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
   await page.goto(app.url + "#/sessions/new");
   await page.getByLabel("Date of the session").fill(localDate(0));
   await page.getByRole("button", { name: "Create session" }).click();
