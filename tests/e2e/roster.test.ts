@@ -25,6 +25,8 @@ it("adds a child with consent, refuses one without, and pauses and re-activates 
   await page.getByText("No children yet.").waitFor();
 
   await addChildren(page, app.url, [{ name: "Ọbịageli" }, { name: "Chidi" }]);
+  // The new child's profile names the reading level with its own label.
+  await page.locator("dd", { hasText: "Not assessed" }).waitFor();
   await page.goto(app.url + "#/students");
   const row = page.locator("tr", { hasText: "Chidi" });
   await row.waitFor();

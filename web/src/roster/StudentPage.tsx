@@ -15,6 +15,7 @@ import {
   type Student,
 } from "../core/roster";
 import { getStore } from "../store";
+import { vocabulary } from "../core/programme";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
 import { deleteChild, errorText, logActivity, todayLocal, updateStudent } from "./data";
@@ -107,6 +108,8 @@ export default function StudentPage() {
           <dd>{student.age_years ?? ""}</dd>
           <dt>Igbo dialect</dt>
           <dd>{dialectLabel(student.igbo_dialect_note)}</dd>
+          <dt>Reading level</dt>
+          <dd>{readingLevelLabel(student.current_level)}</dd>
           <dt>Level</dt>
           <dd>{tierOf(student) ?? "No level yet"}</dd>
           <dt>Joined</dt>
@@ -154,6 +157,11 @@ export default function StudentPage() {
       {can("student.delete") && <DeletePanel student={student} />}
     </section>
   );
+}
+
+function readingLevelLabel(level: string | undefined): string {
+  const code = level || "UNASSESSED";
+  return vocabulary().reading_levels.find((l) => l.code === code)?.label ?? code;
 }
 
 function DeletePanel({ student }: { student: Student }) {
