@@ -125,7 +125,7 @@ it("lists the set-up entries in the activity log and saves it as CSV", async () 
 it("five wrong PINs start a wait that a second tab sees too", async () => {
   await page.getByRole("button", { name: "Lock" }).click();
   await lockHeading(page).waitFor();
-  await page.getByRole("button", { name: "Bo · A2" }).click();
+  await page.getByRole("button", { name: "A2 · Bo" }).click();
   for (let i = 4; i >= 1; i--) {
     await typePin(page, "111111");
     await page.getByText(`Wrong PIN. ${i === 1 ? "1 try" : `${i} tries`} left before a 30-second wait.`).waitFor();
@@ -138,7 +138,7 @@ it("five wrong PINs start a wait that a second tab sees too", async () => {
   const other = await context.newPage();
   await other.goto(app.url);
   await lockHeading(other).waitFor();
-  await other.getByRole("button", { name: "Ada · A1" }).click();
+  await other.getByRole("button", { name: "A1 · Ada" }).click();
   await other.getByText(/Too many wrong PINs\. Try again in \d+ seconds\./).waitFor();
   await other.close();
 });

@@ -296,7 +296,7 @@ export function pinMessage(a: PinAnswer, context: "unlock" | "again"): string | 
 }
 
 function teacherLabel(t: LoginTeacher): string {
-  return t.seat ? `${t.display_name} · ${auth.seatLabel(t.seat)}` : t.display_name;
+  return auth.seatWithName(t.seat, t.display_name);
 }
 
 export function LockScreen() {
