@@ -8,6 +8,8 @@
 #include <set>
 
 #include "programme/calendar.hpp"
+#include "programme/phonics.hpp"
+#include "roster/config.hpp"
 #include "roster/util.hpp"
 #include "text/utf.hpp"
 
@@ -236,10 +238,11 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
   s["mode"] = programme::weekModeOf(week);
   s["grouping_layout"] = "SPLIT_BASE_4_TRACKS";
   s["teacher_roles"] = roles;
-  s["ssp_target_phonemes"] = Json::array();
-  s["is_spiral_review_week"] = false;
-  s["ssp_targets_by_team"] = Json::object();
-  s["ssp_review_by_team"] = Json::object();
+  // The week's phonics targets, from the club's plan read through its settings accessor.
+  const Json targets = programme::weeklyTargets(
+      configValue(cohort.is_object() ? cohort.value("config", Json::object()) : Json::object(), "phonics_plan"), week);
+  for (const char* key : {"ssp_target_phonemes", "is_spiral_review_week", "ssp_targets_by_team", "ssp_review_by_team"})
+    s[key] = targets[key];
   s["scheduled_assessment_queue"] = Json::array();
   s["spotlight_contrast_tags"] = focus;
   s["attendance_records"] = Json::array();

@@ -135,6 +135,26 @@ TEST(SessionSeats, SecondSessionKeepsTheOverriddenAssessor) {
   EXPECT_EQ(dutySeatOf(w1), (Json{{"kind", "BASELINE"}}));
 }
 
+TEST(SessionSeats, NewSessionTakesTheWeeksPhonicsTargets) {
+  Json opts = {{"now", "2026-01-01T00:00:00.000Z"}, {"device_id", "d"}, {"class_session_id", "a"}};
+  opts["sessions"] = Json::array();
+  // Default plan: Fundamental from week 2 at group 1, Intermediate from week 2 at group 4. Week 3: second pair.
+  Json s = buildSession({{"cohort_id", "c"}, {"start_date", "2026-01-05"}}, "2026-01-24", opts).value();
+  EXPECT_EQ(s["ssp_target_phonemes"], Json({"t", "i"}));
+  EXPECT_EQ(s["ssp_targets_by_team"], Json({{"UGO", {"t", "i"}}, {"ODUM", {"oa", "ie"}}}));
+  EXPECT_EQ(s["is_spiral_review_week"], false);
+  // A club whose Fundamental team does not follow the course, and a broken entry read as its default.
+  const Json config = {{"phonics_plan", {{"UGO", nullptr}, {"ODUM", {{"start_week", 2}, {"start_jolly_group", 4}}}}}};
+  Json own =
+      buildSession({{"cohort_id", "c"}, {"start_date", "2026-01-05"}, {"config", config}}, "2026-01-24", opts).value();
+  EXPECT_EQ(own["ssp_target_phonemes"], Json::array());
+  EXPECT_EQ(own["ssp_targets_by_team"], Json({{"ODUM", {"oa", "ie"}}}));
+  const Json broken = {{"phonics_plan", {{"UGO", {{"start_week", 0}}}}}};
+  Json fallback =
+      buildSession({{"cohort_id", "c"}, {"start_date", "2026-01-05"}, {"config", broken}}, "2026-01-24", opts).value();
+  EXPECT_EQ(fallback["ssp_target_phonemes"], Json({"t", "i"}));
+}
+
 TEST(CheckIn, MarkingClearsExtrasAndSetsCatchUpCards) {
   const Json ctx0 = {{"now", "2026-01-24T09:00:00.000Z"}, {"device_id", "d"}};
   Json w2 = session("w2", 2, "2026-01-17", {rec("a", "A")});

@@ -30,6 +30,7 @@ describe("programme rules through the core", () => {
       ["programme.clubCyclesProblem", [[{ cycle_no: 1, start_week: 201, theme_pack: "SEASON_A" }]]],
       ["programme.vocabulary", []],
       ["programme.absenceStreaks", [[{ week_number: 2, attendance_records: [{ student_id: "a", status: "A" }] }]]],
+      ["programme.weeklyTargets", [{ UGO: { start_week: 2, start_jolly_group: 1 }, ENYI: null }, 5]],
     ];
     for (const [op, args] of calls) {
       const json = JSON.stringify(args);

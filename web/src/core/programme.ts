@@ -236,3 +236,29 @@ export const neighbourLessons = (code: string): { previous: LessonCode | null; n
   callValue("programme.neighbourLessons", [code]);
 export const lessonSummary = (season: unknown, code: string, level: CurriculumLevel, lexicon: unknown = null): string =>
   callValue("programme.lessonSummary", [season, code, level, lexicon]);
+
+// --- phonics status ---
+export interface PhonicsPlanEntry {
+  start_week: number;
+  start_jolly_group: number;
+}
+export interface PhonicsStatus {
+  status: "NO_PLAN" | "NOT_STARTED" | "TEACHING" | "REVIEW" | "COMPLETE";
+  course_week: number | null;
+  jolly_group: number | null;
+  current: string[];
+  review: string[];
+  mastered: string[];
+  is_spiral_review_week: boolean;
+}
+export interface WeeklyTargets {
+  ssp_target_phonemes: string[];
+  is_spiral_review_week: boolean;
+  ssp_targets_by_team: Partial<Record<Team, string[]>>;
+  ssp_review_by_team: Partial<Record<Team, boolean>>;
+}
+export const groupSounds = (group: number): string[] => callValue("programme.groupSounds", [group]);
+export const phonicsStatus = (entry: PhonicsPlanEntry | null, week: number): PhonicsStatus =>
+  callValue("programme.phonicsStatus", [entry, week]);
+export const weeklyTargets = (plan: Partial<Record<Team, PhonicsPlanEntry | null>>, week: number): WeeklyTargets =>
+  callValue("programme.weeklyTargets", [plan, week]);
