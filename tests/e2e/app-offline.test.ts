@@ -36,7 +36,10 @@ const workerVersion = (page: Page) =>
   );
 
 it("serves the app offline and installs a new version only after approval", async () => {
-  const first = JSON.parse(readFileSync(join(dir, "version.json"), "utf8")) as { version: string };
+  const first = JSON.parse(readFileSync(join(dir, "version.json"), "utf8")) as {
+    version: string;
+    files: { url: string; revision: string | null }[];
+  };
   const page = await app.open("");
   await page.getByRole("heading", { name: "Set up Varnel Rodi Dada" }).waitFor();
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
@@ -54,6 +57,15 @@ it("serves the app offline and installs a new version only after approval", asyn
   const second = await writePackage(dir, wasmDir);
   expect(second.version).not.toBe(first.version);
   const changedSize = second.files.find((f) => f.url === "index.html")!.size;
+  // Unchanged files come from the installed version's cache: taken off the server, the update still installs.
+  const unchanged = (hashed: boolean) =>
+    second.files.find(
+      (f) =>
+        (f.revision === null) === hashed &&
+        f.url !== "index.html" &&
+        first.files.some((o) => o.url === f.url && o.revision === f.revision),
+    )!.url;
+  for (const url of [unchanged(true), unchanged(false)]) rmSync(join(dir, url));
 
   // Not approved: the browser's own update check finds the new worker, but it never installs.
   const refused = await page.evaluate(async () => {

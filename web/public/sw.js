@@ -9,6 +9,8 @@ const PACKAGE = /*__QV_PACKAGE__*/ null;
 const CACHE_PREFIX = "qv-offline-";
 const APPROVAL_CACHE = "qv-update-approval";
 const APPROVAL_KEY = "/__qv/approved-version";
+// Each cached file carries the revision it was fetched at.
+const REVISION_HEADER = "x-qv-revision";
 
 let packagePromise = null;
 function loadPackage() {
@@ -35,11 +37,26 @@ self.addEventListener("install", (event) => {
         if (approved !== pkg.version) throw new Error(`update to ${pkg.version} not approved`);
       }
       const cache = await caches.open(cacheName(pkg.version));
+      const older = [];
+      for (const name of await caches.keys())
+        if (name.startsWith(CACHE_PREFIX) && name !== cacheName(pkg.version)) older.push(await caches.open(name));
       await Promise.all(
         pkg.files.map(async (f) => {
+          // Files the installed version already holds at the same revision are copied, so an update downloads
+          // only what changed (the size the update prompt announced).
+          const revision = f.revision ?? "";
+          for (const old of older) {
+            const kept = await old.match(f.url);
+            if (kept && (kept.headers.get(REVISION_HEADER) ?? "") === revision) {
+              await cache.put(f.url, kept);
+              return;
+            }
+          }
           const res = await fetch(new Request(f.url, { cache: "reload" }));
           if (!res.ok) throw new Error(`${f.url} answered ${res.status}`);
-          await cache.put(f.url, res);
+          const headers = new Headers(res.headers);
+          headers.set(REVISION_HEADER, revision);
+          await cache.put(f.url, new Response(res.body, { status: res.status, statusText: res.statusText, headers }));
         }),
       );
       if (first) await self.skipWaiting();
