@@ -7,6 +7,7 @@ import { markAttendance, newCohort, type ClassSession, type Cohort, type Student
 import {
   createSaveQueue,
   createSession,
+  deleteSessionRecord,
   endSessionNow,
   listStudents,
   markEveryoneElse,
@@ -80,6 +81,17 @@ describe("check-in saves", () => {
     expect(back.session.attendance_records[0].needs_catchup_card).toBe(true);
     const a = (await listStudents("c1", store)).find((s: Student) => s.student_id === "a");
     expect(a?.consecutive_absences).toBe(0);
+  });
+
+  it("recounts missed weeks when a session with check-ins is deleted", async () => {
+    const { store, cohort } = await club();
+    const w2 = (await createSession(cohort, "2026-01-17", {}, store)).session;
+    const w3 = (await createSession(cohort, "2026-01-24", {}, store)).session;
+    await saveCheckIn(w2.class_session_id, mark(["a"], "A"), store);
+    await saveCheckIn(w3.class_session_id, mark(["a"], "A"), store);
+    await deleteSessionRecord(w3.class_session_id, store);
+    const a = (await listStudents("c1", store)).find((s: Student) => s.student_id === "a");
+    expect(a?.consecutive_absences).toBe(1);
   });
 
   it("runs queued saves in order, after a failure too", async () => {

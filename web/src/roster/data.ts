@@ -268,8 +268,18 @@ export async function deleteChild(
   return store.deleteStudent(studentId, by);
 }
 
+/**
+ * Deletes a session (the store leaves a tombstone) and brings the children's missed-week counts in line
+ * with the sessions that remain, since the deleted check-ins no longer count.
+ */
 export async function deleteSessionRecord(id: string, store: RecordStore = getStore()) {
-  return store.deleteClassSession(id);
+  const session = await getSession(id, store);
+  const deleted = await store.deleteClassSession(id);
+  if (session && session.attendance_records.length > 0) {
+    const { students, sessions } = await loadClub(session.cohort_id, store);
+    await writeAbsenceCounts(students, sessions, store);
+  }
+  return deleted;
 }
 
 /** Writes an activity entry for the current teacher; never fails its caller. */
