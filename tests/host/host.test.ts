@@ -157,6 +157,7 @@ describe("desktop host", () => {
       appMarker: true,
       offlineWorkers: 0,
       hostedOnly: [],
+      helpBeforeSetup: "← Back to setup -> #/",
       types: { html: "text/html; charset=utf-8", js: "text/javascript; charset=utf-8" },
     });
   });
