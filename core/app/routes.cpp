@@ -154,13 +154,6 @@ RouteClasses classesOf(std::string_view path) {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // application/x-www-form-urlencoded decoding: '+' is a space, valid %XX escapes are bytes,
 // anything else stays as written; bytes that are not UTF-8 become U+FFFD.
 std::string formDecode(std::string_view s) {
@@ -169,8 +162,9 @@ std::string formDecode(std::string_view s) {
     char c = s[i];
     if (c == '+') {
       bytes += ' ';
-    } else if (c == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      bytes += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+    } else if (c == '%' && i + 2 < s.size() && text::hexDigitValue(s[i + 1]) >= 0 &&
+               text::hexDigitValue(s[i + 2]) >= 0) {
+      bytes += static_cast<char>(text::hexDigitValue(s[i + 1]) * 16 + text::hexDigitValue(s[i + 2]));
       i += 2;
     } else {
       bytes += c;

@@ -5,23 +5,17 @@
 #include <cstdint>
 
 #include "text/number.hpp"
+#include "text/utf.hpp"
 
 namespace vrd::text {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads "\uXXXX" at text[i] (i points at the backslash); -1 if it is not one.
 int escapeAt(std::string_view text, size_t i) {
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
   int v = 0;
   for (size_t j = i + 2; j < i + 6; ++j) {
-    int h = hexValue(text[j]);
+    int h = hexDigitValue(text[j]);
     if (h < 0) return -1;
     v = v * 16 + h;
   }
@@ -33,18 +27,24 @@ void appendNumber(std::string& out, const Json& v) {
     // Integers beyond 2^53 are doubles on a page; print them as the page would.
     if (v.is_number_unsigned()) {
       auto u = v.get<std::uint64_t>();
-      if (u <= (1ULL << 53)) out += std::to_string(u);
-      else out += numberToString(static_cast<double>(u));
+      if (u <= (1ULL << 53))
+        out += std::to_string(u);
+      else
+        out += numberToString(static_cast<double>(u));
     } else {
       auto i = v.get<std::int64_t>();
-      if (i <= (1LL << 53) && i >= -(1LL << 53)) out += std::to_string(i);
-      else out += numberToString(static_cast<double>(i));
+      if (i <= (1LL << 53) && i >= -(1LL << 53))
+        out += std::to_string(i);
+      else
+        out += numberToString(static_cast<double>(i));
     }
     return;
   }
   double d = v.get<double>();
-  if (!std::isfinite(d)) out += "null";
-  else out += numberToString(d);
+  if (!std::isfinite(d))
+    out += "null";
+  else
+    out += numberToString(d);
 }
 
 void write(std::string& out, const Json& v, int indent, int level) {
@@ -113,13 +113,27 @@ void appendQuoted(std::string& out, std::string_view s) {
   out.push_back('"');
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";

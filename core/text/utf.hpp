@@ -25,6 +25,14 @@ std::string cutCodePoints(std::string_view s, size_t n);
 // Length in UTF-16 code units (a page's .length).
 size_t utf16Length(std::string_view s);
 
+// Value of one hexadecimal digit, or -1.
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Trims what a page's String#trim removes (ASCII and Unicode white space, line ends, BOM).
 std::string trim(std::string_view s);
 

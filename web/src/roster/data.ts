@@ -57,16 +57,26 @@ export async function saveStudent(student: Student, store: RecordStore = getStor
   return (await store.students.put(student)) as unknown as Student;
 }
 
+/** The store's read-change-write for one roster record, typed; undefined when the id is not stored. */
+async function updateTyped<T>(
+  table: "students" | "classSessions",
+  id: string,
+  change: (fresh: T) => T,
+  store: RecordStore,
+): Promise<T | undefined> {
+  const stored = await store.update(table, id, (r) =>
+    r === undefined ? undefined : (change(r as unknown as T) as unknown as StoreRecord),
+  );
+  return stored as unknown as T | undefined;
+}
+
 /** Read-change-write of one child; undefined when the child is not stored. */
-export async function updateStudent(
+export function updateStudent(
   id: string,
   change: (fresh: Student) => Student,
   store: RecordStore = getStore(),
 ): Promise<Student | undefined> {
-  const stored = await store.update("students", id, (r) =>
-    r === undefined ? undefined : (change(r as unknown as Student) as unknown as StoreRecord),
-  );
-  return stored as unknown as Student | undefined;
+  return updateTyped("students", id, change, store);
 }
 
 export async function listSessions(cohortId: string, store: RecordStore = getStore()): Promise<ClassSession[]> {
@@ -82,15 +92,12 @@ export async function getSession(id: string, store: RecordStore = getStore()): P
  * write happens only when nobody wrote it in between (otherwise the store re-reads and re-applies).
  * Answers the stored session, or undefined when the id is not stored.
  */
-export async function updateSession(
+export function updateSession(
   id: string,
   change: (fresh: ClassSession) => ClassSession,
   store: RecordStore = getStore(),
 ): Promise<ClassSession | undefined> {
-  const stored = await store.update("classSessions", id, (r) =>
-    r === undefined ? undefined : (change(r as unknown as ClassSession) as unknown as StoreRecord),
-  );
-  return stored as unknown as ClassSession | undefined;
+  return updateTyped("classSessions", id, change, store);
 }
 
 /**
