@@ -1,6 +1,6 @@
 // The PIN pad, choosing a PIN, the teacher profile fields and the small pieces the set-up, lock and
 // teacher pages share.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import * as auth from "../core/auth";
 import { isNativeShell, nativeAppDownloads } from "../platform/host";
 import type { Role, Seat } from "./unlock";
@@ -113,7 +113,8 @@ export function PinPad({ label, onPin, disabled = false, message = null, autoFil
     setDigits("");
   };
 
-  useEffect(() => {
+  // Attached before the pad is painted, so digits typed the moment it appears are not lost.
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.ctrlKey || e.metaKey || e.altKey || typingInField()) return;
       if (/^[0-9]$/.test(e.key)) {
