@@ -1,25 +1,13 @@
-// Builds the test-only pages (store test and benchmark page) into build/test-pages with Vite's own API,
-// apart from the product build so the product never ships them.
-import { build } from "vite";
+// Builds the test-only pages (store test and benchmark page) into build/test-pages.
 import { fileURLToPath } from "node:url";
+import { buildPageFolder } from "../../tools/build-page.mjs";
 
 export const testPagesDir = fileURLToPath(new URL("../../build/test-pages", import.meta.url));
 
-export async function buildTestPages(wasmDir = process.env.VRD_WASM_DIR ?? fileURLToPath(new URL("../../build/wasm", import.meta.url))) {
-  await build({
-    configFile: false,
+export const buildTestPages = (wasmDir) =>
+  buildPageFolder({
     root: fileURLToPath(new URL(".", import.meta.url)),
-    base: "./",
-    logLevel: "warn",
-    publicDir: false,
-    resolve: { alias: { "@vrdcore": wasmDir } },
-    build: {
-      outDir: testPagesDir,
-      emptyOutDir: true,
-      target: "es2022",
-      assetsInlineLimit: 0,
-      rollupOptions: { input: { store: fileURLToPath(new URL("./store.html", import.meta.url)) } },
-    },
+    outDir: testPagesDir,
+    input: { store: fileURLToPath(new URL("./store.html", import.meta.url)) },
+    wasmDir,
   });
-  return testPagesDir;
-}
