@@ -152,6 +152,13 @@ function validatedProfile(profile: unknown): TeacherProfileInput {
 
 const noTeacher = (id: string) => new StoreValidationError(`No teacher ${id} on this device.`);
 
+/** Ends a transaction without writing anything and fails with the given error. */
+async function abortWith(t: { abort(): void; done: Promise<void> }, error: Error): Promise<never> {
+  t.abort();
+  await t.done.catch(() => undefined);
+  throw error;
+}
+
 function viewOf(row: TeacherRow, sealed: TeacherSealed): TeacherView {
   return {
     teacher_id: row.id,
@@ -224,9 +231,7 @@ proto.initDevice = async function (this: RecordStore, input: InitDeviceInput) {
   const t = await this.tx(["meta", "device", "teachers"], "readwrite");
   // Another window may have finished its own set-up while this one was deriving keys.
   if ((await t.objectStore("meta").get("kdf")) !== undefined) {
-    t.abort();
-    await t.done.catch(() => undefined);
-    throw new StoreValidationError("This device is already set up.");
+    return abortWith(t, new StoreValidationError("This device is already set up."));
   }
   const kdf: KdfSettings = { algorithm: "PBKDF2-SHA256", iterations };
   void t.objectStore("meta").put({ key: "kdf", value: kdf });
@@ -302,9 +307,7 @@ proto.addTeacher = async function (this: RecordStore, profile: TeacherProfileInp
   };
   const t = await this.tx(["teachers"], "readwrite");
   if ((await t.objectStore("teachers").get(id)) !== undefined) {
-    t.abort();
-    await t.done.catch(() => undefined);
-    throw new StoreValidationError(`Teacher ${id} is already on this device.`);
+    return abortWith(t, new StoreValidationError(`Teacher ${id} is already on this device.`));
   }
   void t.objectStore("teachers").add(row);
   await t.done;
@@ -322,9 +325,7 @@ proto.updateTeacher = async function (this: RecordStore, teacher_id: string, pro
   const t = await this.tx(["teachers"], "readwrite");
   const current = (await t.objectStore("teachers").get(teacher_id)) as TeacherRow | undefined;
   if (!current) {
-    t.abort();
-    await t.done.catch(() => undefined);
-    throw noTeacher(teacher_id);
+    return abortWith(t, noTeacher(teacher_id));
   }
   const row: TeacherRow = { ...current, display_name: p.display_name, seat: p.seat, enc };
   void t.objectStore("teachers").put(row);
@@ -343,9 +344,7 @@ proto.changePin = async function (this: RecordStore, teacher_id: string, pin: st
   const t = await this.tx(["teachers"], "readwrite");
   const current = (await t.objectStore("teachers").get(teacher_id)) as TeacherRow | undefined;
   if (!current) {
-    t.abort();
-    await t.done.catch(() => undefined);
-    throw noTeacher(teacher_id);
+    return abortWith(t, noTeacher(teacher_id));
   }
   void t.objectStore("teachers").put({ ...current, wrapped });
   await t.done;
@@ -359,9 +358,7 @@ proto.deleteTeacher = async function (this: RecordStore, teacher_id: string) {
   const os = t.objectStore("teachers");
   const row = await os.get(teacher_id);
   if (row !== undefined && (await os.count()) <= 1) {
-    t.abort();
-    await t.done.catch(() => undefined);
-    throw new StoreValidationError("Cannot delete the last teacher on this device.");
+    return abortWith(t, new StoreValidationError("Cannot delete the last teacher on this device."));
   }
   if (row !== undefined) void os.delete(teacher_id);
   await t.done;
