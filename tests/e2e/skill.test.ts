@@ -14,7 +14,7 @@ afterAll(async () => app?.close());
 /** Opens a child's skill check from the skill-check list. */
 async function openCheck(page: Page, name: string): Promise<void> {
   await page.goto(app.url + "#/assessment/skill");
-  await page.getByRole("row", { name: new RegExp(name) }).getByRole("link", { name: "Skill check" }).click();
+  await page.getByRole("row").filter({ hasText: name }).getByRole("link", { name: "Skill check" }).click();
   await page.getByRole("heading", { name: `Skill check · ${name}` }).waitFor();
 }
 
@@ -65,7 +65,7 @@ it("runs a B1 check from Start to the approved plan on a phone, and changes a pl
 
   // The list shows the child's line; coming back shows today's finished check and its plan.
   await page.goto(app.url + "#/assessment/skill");
-  await page.getByRole("row", { name: /Adaeze Obi Letters · gap/ }).waitFor();
+  await page.getByRole("row").filter({ hasText: "Adaeze Obi" }).getByText("Letters · gap").waitFor();
   await page.getByText("No plans are waiting for review.").waitFor();
   await openCheck(page, "Adaeze Obi");
   await page.getByText("Next-step plan · Approved").waitFor();
@@ -86,7 +86,7 @@ it("runs a B1 check from Start to the approved plan on a phone, and changes a pl
   await page.getByText("After the story, ask: Why did she do that? Praise any answer in English or Igbo.").waitFor();
   await page.screenshot({ path: "build/skill-plan-1366.png", fullPage: true });
   await page.goto(app.url + "#/assessment/skill");
-  await page.getByRole("row", { name: /Chidi Eze Letters · gap/ }).waitFor();
+  await page.getByRole("row").filter({ hasText: "Chidi Eze" }).getByText("Letters · gap").waitFor();
   await page.screenshot({ path: "build/skill-list-1366.png", fullPage: true });
   await page.close();
 }, 240_000);

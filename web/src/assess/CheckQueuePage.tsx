@@ -1,6 +1,7 @@
 // "To check today": the follow-up checks class notes asked for, settled by finished checks each time the
 // list is built; Start opens the check, Cancel withdraws a request that is still waiting.
 import "./skill.css";
+import { PageHeader } from "../ui";
 import { useEffect, useState } from "preact/hooks";
 import { linkTo, navigate } from "../app/route";
 import {
@@ -39,7 +40,7 @@ export default function CheckQueuePage() {
   if (!session)
     return (
       <section class="notes-page">
-        <h1>To check today</h1>
+        <PageHeader title="To check today" />
         <p>
           There is no class session today. <a href={linkTo("/sessions")}>Open the sessions</a>.
         </p>
@@ -76,7 +77,7 @@ export default function CheckQueuePage() {
 
   return (
     <section class="notes-page">
-      <h1>To check today</h1>
+      <PageHeader title="To check today" />
       <Notice text={notice} />
       <ErrorLine text={error || club.error} />
       {entries.length === 0 ? (

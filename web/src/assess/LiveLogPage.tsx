@@ -1,6 +1,7 @@
 // Class notes on the teacher phone: pick children (the seat's own group pinned on top), a signal, suggested
 // tags, a short note and optionally a follow-up check. One store write per save, one record per child.
 import "./skill.css";
+import { Button, PageHeader } from "../ui";
 import { useMemo, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, navigate } from "../app/route";
@@ -86,7 +87,7 @@ export default function LiveLogPage() {
   if (!session)
     return (
       <section class="notes-page">
-        <h1>Class notes</h1>
+        <PageHeader title="Class notes" />
         <p>
           There is no class session today. <a href={linkTo("/sessions")}>Open the sessions</a>.
         </p>
@@ -160,7 +161,7 @@ export default function LiveLogPage() {
 
   return (
     <section class="notes-page">
-      <h1>Class notes</h1>
+      <PageHeader title="Class notes" />
       <p>
         <a href={linkTo("/teacher/queue")}>To check today</a>
       </p>
@@ -237,9 +238,9 @@ export default function LiveLogPage() {
       </fieldset>
       <ErrorLine text={error} />
       <p>
-        <button type="button" disabled={busy} onClick={() => void save()}>
+        <Button variant="primary" busy={busy} busyLabel="Saving…" onClick={() => void save()}>
           Save note
-        </button>
+        </Button>
       </p>
     </section>
   );

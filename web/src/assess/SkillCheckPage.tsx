@@ -2,6 +2,7 @@
 // Every tap is an event the core applies and the page stores at once; finishing writes check, plan, replaced
 // plans and settled class notes together.
 import "./skill.css";
+import { Button, PageHeader } from "../ui";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -237,9 +238,7 @@ export default function SkillCheckPage() {
 
   return (
     <section class="skill-page">
-      <h1>
-        {heading} · {student.display_name}
-      </h1>
+      <PageHeader title={`${heading} · ${student.display_name}`} />
       {run && (
         <p class="toolbar">
           <span>{run.label}</span>
@@ -298,9 +297,9 @@ function Running(props: { check: SkillCheck; send: (e: CheckEvent) => void; onFi
         <PartBox key={p} check={check} part={p} send={send} />
       ))}
       <p class="toolbar">
-        <button type="button" onClick={props.onFinish}>
+        <Button variant="primary" onClick={props.onFinish}>
           Finish check
-        </button>
+        </Button>
         <button type="button" onClick={props.onStop}>
           Stop check
         </button>
@@ -476,8 +475,16 @@ function Finished(props: { check: SkillCheck; send: (e: CheckEvent) => void }) {
                     <li>
                       {items.items[i]}
                       {n ? ` — “${n.read_as ?? ""}” ${ERROR_TYPES.find(([c]) => c === n.error_type)?.[1] ?? ""}` : ""}{" "}
-                      <button type="button" onClick={() => { setNoting({ part: p, index: i }); setReadAs(n?.read_as ?? ""); setErrorType(n?.error_type ?? ""); }}>
-                        Note what the child said about {items.items[i]}
+                      <button
+                        type="button"
+                        aria-label={`Note what the child said for ${items.items[i]}`}
+                        onClick={() => {
+                          setNoting({ part: p, index: i });
+                          setReadAs(n?.read_as ?? "");
+                          setErrorType(n?.error_type ?? "");
+                        }}
+                      >
+                        Note
                       </button>
                     </li>
                   );
@@ -575,9 +582,9 @@ export function PlanReview(props: { plan: Plan; firstName: string; by: string; o
       <ErrorLine text={error} />
       {pending && !changing && (
         <p class="toolbar">
-          <button type="button" onClick={() => void decide((fresh) => approvePlan(fresh, props.by, nowIso()))}>
+          <Button variant="primary" onClick={() => void decide((fresh) => approvePlan(fresh, props.by, nowIso()))}>
             Approve
-          </button>
+          </Button>
           <button type="button" onClick={() => setChanging(true)}>
             Change
           </button>
@@ -620,7 +627,9 @@ export function PlanReview(props: { plan: Plan; firstName: string; by: string; o
             <textarea id="plan-note" rows={2} value={note} onInput={(e) => setNote(e.currentTarget.value)} />
           </p>
           <p class="toolbar">
-            <button type="submit">Save the change</button>
+            <Button variant="primary" type="submit">
+              Save the change
+            </Button>
             <button type="button" onClick={() => setChanging(false)}>
               Cancel
             </button>

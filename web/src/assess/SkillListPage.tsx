@@ -1,5 +1,6 @@
 // The skill-check list: each active child with the line of their latest check, and plans waiting for review.
 import "./skill.css";
+import { PageHeader } from "../ui";
 import { useEffect, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { linkTo } from "../app/route";
@@ -34,7 +35,7 @@ export default function SkillListPage() {
     .sort((a, b) => (a.created_at < b.created_at ? -1 : 1));
   return (
     <section class="skill-page">
-      <h1>Skill checks</h1>
+      <PageHeader title="Skill checks" subtitle="Each child’s latest check, and plans waiting for review" />
       <ErrorLine text={error || club.error} />
       <h2>Plans to review</h2>
       {pending.length === 0 ? (
@@ -60,7 +61,7 @@ export default function SkillListPage() {
         <p>No children yet.</p>
       ) : (
         <div class="table-scroll">
-          <table class="roster">
+          <table class="roster vrd-table">
             <thead>
               <tr>
                 <th>Child</th>
@@ -75,10 +76,10 @@ export default function SkillListPage() {
                 const plan = plans.find((p) => p.source_assessment_id === line.check_id);
                 return (
                   <tr>
-                    <td>{s.display_name}</td>
-                    <td>{line.text}</td>
-                    <td>{plan ? FOCUS_LABEL[plan.primary_focus_skill] : ""}</td>
-                    <td>
+                    <td data-label="Child">{s.display_name}</td>
+                    <td data-label="Latest check">{line.text}</td>
+                    <td data-label="Plan">{plan ? FOCUS_LABEL[plan.primary_focus_skill] : ""}</td>
+                    <td data-label="">
                       <a href={linkTo("/student/assess", { id: s.student_id })}>Skill check</a>
                     </td>
                   </tr>
