@@ -42,11 +42,18 @@ it("runs a B1 check from Start to the approved plan on a phone, and changes a pl
   await page.getByLabel("Form").selectOption("C");
   await lettersEarlyStop(page);
   expect(await page.getByLabel("Form").isDisabled()).toBe(true);
+  // A started part stays in the plan; a part not started can leave it.
+  await page.getByRole("checkbox", { name: "1. Letters" }).click();
+  await page.getByText("A part that has started stays in the plan.").waitFor();
+  expect(await page.getByRole("checkbox", { name: "1. Letters" }).isChecked()).toBe(true);
+  await page.getByRole("checkbox", { name: "3. Blend" }).click();
+  await page.getByRole("button", { name: "Open 3. Blend" }).waitFor({ state: "detached" });
 
   // Sounds on the clock: Start, one right, Pause, Resume, Stop, Finish part.
   await page.getByRole("button", { name: "Open 2. Sounds" }).click();
   await page.getByRole("button", { name: "Start", exact: true }).click();
   await page.locator(".part.current .item").first().click();
+  await page.screenshot({ path: "build/skill-running-390.png", fullPage: true });
   await page.getByRole("button", { name: "Pause" }).click();
   await page.getByRole("button", { name: "Resume" }).click();
   await page.getByRole("button", { name: "Stop", exact: true }).click();

@@ -13,6 +13,8 @@ import {
   DECISION_LABEL,
   PART_ORDER,
   STATUS_LABEL,
+  SUBTEST_LABEL,
+  allowedParts,
   applyCheckEvent,
   approvePlan,
   checkTrackOf,
@@ -293,6 +295,31 @@ function Running(props: { check: SkillCheck; send: (e: CheckEvent) => void; onFi
           </select>
         </label>
       </p>
+      <fieldset>
+        <legend>Parts to check</legend>
+        <div class="chips">
+          {allowedParts(check.run?.track ?? "B1", check.purpose).map((sub) => {
+            const on = check.planned_subtests.includes(sub);
+            return (
+              <label>
+                <input
+                  type="checkbox"
+                  checked={on}
+                  onChange={(e) => {
+                    // The box follows the record: a refused change leaves it as it was.
+                    e.currentTarget.checked = on;
+                    send({
+                      type: "SET_PLANNED",
+                      parts: on ? check.planned_subtests.filter((x) => x !== sub) : [...check.planned_subtests, sub],
+                    });
+                  }}
+                />{" "}
+                {SUBTEST_LABEL[sub]}
+              </label>
+            );
+          })}
+        </div>
+      </fieldset>
       {parts.map((p) => (
         <PartBox key={p} check={check} part={p} send={send} />
       ))}

@@ -31,6 +31,14 @@ export const PART_ORDER: PartId[] = [
   "subtest5_understand",
   "subtest6_grammar",
 ];
+export const SUBTEST_LABEL: Record<SubtestId, string> = {
+  subtest1_letters: "1. Letters",
+  subtest2_sounds: "2. Sounds",
+  subtest3_blend: "3. Blend",
+  subtest4_read: "4A Words | 4B Para",
+  subtest5_understand: "5. Understand",
+  subtest6_grammar: "6. Grammar",
+};
 export const STATUS_LABEL: Record<Status, string> = { MASTERED: "Mastered", DEVELOPING: "Developing", GAP: "Gap" };
 export const ERROR_TYPES: [string, string][] = [
   ["UH_ADDED", "Added -uh"],
