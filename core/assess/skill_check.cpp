@@ -398,7 +398,7 @@ const Json& builtinBank() {
   return bank;
 }
 
-const Json* formOf(const Json& bank, std::string_view formId) {
+const Json* skillFormOf(const Json& bank, std::string_view formId) {
   const Json& b = bank.is_object() ? bank : builtinBank();
   for (const Json& f : arr(b, "forms"))
     if (str(f, "form_id") == formId) return &f;
@@ -553,7 +553,7 @@ Result<Json> applyCheckEvent(const Json& bank, const Json& record, const Json& e
   bool misread = type == "ADD_MISREAD" || type == "REMOVE_MISREAD";
   if (status == "ABANDONED" && misread) return refuse("This skill check was stopped.");
   if (status != "IN_PROGRESS" && !(status == "COMPLETED" && misread)) return refuse("This skill check is closed.");
-  const Json* form = formOf(bank, str(record, "form_id"));
+  const Json* form = skillFormOf(bank, str(record, "form_id"));
   if (!form) return refuse("Unknown form.");
   const bool moveUp = isMoveUp(record);
   Json r = record;
@@ -618,7 +618,7 @@ Result<Json> applyCheckEvent(const Json& bank, const Json& record, const Json& e
   if (type == "SET_FORM") {
     if (startedAny()) return refuse("The form can only change before the first part starts.");
     std::string f = str(event, "form");
-    if (!formOf(bank, f)) return refuse("Unknown form.");
+    if (!skillFormOf(bank, f)) return refuse("Unknown form.");
     r["form_id"] = f;
     return r;
   }
@@ -806,7 +806,7 @@ Result<Json> finishCheck(const Json& bank, const Json& record, const Json& conte
   Json r = record;
   r.erase("run");
   r["status"] = "COMPLETED";
-  const Json* form = formOf(bank, str(record, "form_id"));
+  const Json* form = skillFormOf(bank, str(record, "form_id"));
   r["computed"] = Json{{"weakness_profile", form ? weaknessProfile(*form, record) : Json(nullptr)},
                        {"memorisation_alert", memorisationAlert(str(record, "purpose"), subtests, context)},
                        {"weakest_subtest", weakestSubtest(subtests)}};

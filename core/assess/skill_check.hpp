@@ -32,7 +32,7 @@ Result<Json> newSkillCheck(const Json& opts);
 // The built-in bank { bank_id, version, forms: [form…] }.
 const Json& builtinBank();
 // The form of a bank (null = built-in) by id, or nothing.
-const Json* formOf(const Json& bank, std::string_view formId);
+const Json* skillFormOf(const Json& bank, std::string_view formId);
 
 // What a part asks: { part, label, items: [text], rows: [[index…]], limit_sec, early_stop_after,
 // asked (understand only: the question indexes that may be asked) }.

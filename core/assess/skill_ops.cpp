@@ -50,7 +50,7 @@ VRD_OP("assess.partItems", 3, 3, "(bank, record, part)", [](const Args& a) -> Js
   const Json& record = a.obj(1, "record");
   std::string part = partArg(a, 2);
   auto it = record.find("form_id");
-  const Json* form = formOf(bankArg(a, 0), it != record.end() && it->is_string() ? it->get<std::string>() : "");
+  const Json* form = skillFormOf(bankArg(a, 0), it != record.end() && it->is_string() ? it->get<std::string>() : "");
   if (!form) api::fail("REFUSED", "Unknown form.");
   return partItems(*form, record, part);
 });
