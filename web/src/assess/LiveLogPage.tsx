@@ -24,7 +24,7 @@ import {
   type TriggerType,
 } from "../core/assess-skill";
 import { lessonPositionForWeek, type Band } from "../core/programme";
-import { currentSession, type Student } from "../core/roster";
+import { currentSession, type ClassSession, type Student } from "../core/roster";
 import { ErrorLine, Loading, NoClub, Notice, useClub } from "../roster/common";
 import { errorText, nowIso, todayLocal } from "../roster/data";
 import { saveNotes } from "./skillData";
@@ -35,6 +35,14 @@ const TRIGGERS: [TriggerType, string][] = [
   ["TYPE1_TARL", "Placement"],
   ["TYPE2_EGRA", "Skill check"],
 ];
+
+/**
+ * The session's class timeline, built from its lesson plan and run record. Until the block timeline is built
+ * here there is none, and the block chooser offers "No block" only.
+ */
+function sessionTimeline(_session: ClassSession | null): unknown {
+  return null;
+}
 
 export default function LiveLogPage() {
   const unlock = useUnlock();
@@ -51,10 +59,10 @@ export default function LiveLogPage() {
   const [error, setError] = useState("");
 
   const session = useMemo(() => currentSession(club.sessions, todayLocal()), [club.sessions]);
-  const blocks = useMemo(() => blockListOf((session as { timeline?: unknown } | null)?.timeline ?? null), [session]);
+  const blocks = useMemo(() => blockListOf(sessionTimeline(session)), [session]);
   const entry = blocks.find((b) => b.key === blockKey) ?? null;
   const seat = unlock.teacher?.seat ?? null;
-  const staffMode = ((session as { staff_mode?: string } | null)?.staff_mode ?? "3_ADULTS") as string;
+  const staffMode = (session?.club_plan as { staff_mode?: string } | undefined)?.staff_mode ?? "3_ADULTS";
   const focus = seatFocus(entry, seat, staffMode);
   const present = useMemo(() => {
     if (!session) return [];
