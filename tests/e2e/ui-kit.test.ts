@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { startApp, type App } from "./harness";
+// @ts-expect-error plain JavaScript module shared with the store tests
 import { buildTestPages } from "../../web/test-pages/build.mjs";
 import { seriousViolations, sidewaysOverflow } from "./ui-checks";
 

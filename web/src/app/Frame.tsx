@@ -469,8 +469,12 @@ function Rail({ menu, product }: { menu: FrameMenu; product: { name: string } })
   };
   return (
     <nav class="vrd-rail" aria-label="Main">
-      <a href="#/" class="vrd-logo" aria-label={product.name}>
-        <span aria-hidden="true">VRD</span>
+      <a href="#/" class="vrd-logo" aria-label={product.name} title={product.name}>
+        <svg width="40" height="40" viewBox="0 0 56 56" aria-hidden="true">
+          <circle cx="28" cy="28" r="26" fill="#1d6b57" />
+          <path d="M14 18h12c2 0 2 1 2 3v19c0-2-1-3-3-3H14z" fill="#fff" />
+          <path d="M42 18H30c-2 0-2 1-2 3v19c0-2 1-3 3-3h11z" fill="#f2c14e" />
+        </svg>
       </a>
       <div class="vrd-rail-top">{top.map(link)}</div>
       <div class="vrd-rail-bottom">{bottom.map(link)}</div>
