@@ -35,6 +35,10 @@ const watchPaint = () => {
     obs.disconnect();
     requestAnimationFrame(() => {
       globalThis.__lockPainted = performance.now();
+      // With `font-display: block` the words show only once their font is in.
+      document.fonts.ready.then(() => {
+        globalThis.__lockText = Math.max(performance.now(), globalThis.__lockPainted);
+      });
     });
   }).observe(document, { childList: true, subtree: true });
 };
@@ -49,6 +53,7 @@ try {
   await setUp(await context.newPage());
 
   const times = [];
+  const textTimes = [];
   let loaded = [];
   for (let i = 0; i < RUNS; i++) {
     const page = await context.newPage();
@@ -57,6 +62,8 @@ try {
     await page.goto(url);
     await page.waitForFunction(() => typeof globalThis.__lockPainted === "number", null, { timeout: 30000 });
     const painted = await page.evaluate(() => globalThis.__lockPainted);
+    await page.waitForFunction(() => typeof globalThis.__lockText === "number", null, { timeout: 30000 });
+    textTimes.push(await page.evaluate(() => globalThis.__lockText));
     const paintedWall = Date.now();
     times.push(painted);
     loaded = requests.filter((r) => r.at <= paintedWall && r.url.startsWith(url));
@@ -81,6 +88,7 @@ try {
   }
   console.log(`\nlock screen painted after navigation (median of ${RUNS}): ${median(times).toFixed(0)} ms` +
     `  [min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}]`);
+  console.log(`lock screen's words readable (fonts in, median): ${median(textTimes).toFixed(0)} ms`);
   console.log("loaded before it        raw KB   gzip KB");
   for (const [kind, files] of Object.entries(groups)) {
     const raw = files.reduce((s, f) => s + f.raw, 0);
