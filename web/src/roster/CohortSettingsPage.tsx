@@ -210,6 +210,7 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
           {numInput("rti_cutoffs.next_level_min_comp_ratio", "Next level: at least this share of questions")}
           {msg("rti_cutoffs")}
         </fieldset>
+        <Card>
         <Field id="cs-bigscreen" label="Big-screen lesson" error={messages.bigscreen_template}>
           <Select
             value={String(values.bigscreen_template)}
@@ -220,6 +221,7 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
             ]}
           />
         </Field>
+        </Card>
         <fieldset>
           <legend>Phonics course</legend>
           {TEAMS.map(([team, label]) => (
