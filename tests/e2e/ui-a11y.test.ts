@@ -64,13 +64,19 @@ it("has no serious or critical accessibility violation on any page at laptop and
   expect(checkedPages).toBeGreaterThan(10);
 }, 600_000);
 
-it("lets no page scroll sideways on a 360-pixel screen", async () => {
+it("lets no page scroll sideways on a 360-pixel screen, and keeps the top bar on one line", async () => {
   await page.setViewportSize({ width: 360, height: 780 });
   const wide: string[] = [];
   for (const path of routes) {
     await openRoute(path);
     const over = await sidewaysOverflow(page);
     if (over > 0) wide.push(`${path}: ${over}px too wide`);
+    const bar = page.locator("header.vrd-topbar:not(.vrd-topbar-slim)");
+    // One line of controls is under 64 px; a wrapped "Lock" makes it twice that.
+    if ((await bar.count()) > 0) {
+      const height = (await bar.boundingBox())?.height ?? 0;
+      if (height >= 64) wide.push(`${path}: top bar ${height}px high`);
+    }
   }
   expect(wide).toEqual([]);
 }, 300_000);
