@@ -4,7 +4,6 @@ and writes WOFF2 files and the font's licence into the given folder, for the web
 
 Usage: subset_font.py OUT_DIR
 """
-import gzip
 import sys
 from pathlib import Path
 
@@ -22,11 +21,7 @@ FEATURES = "ccmp,mark,mkmk,kern,liga,locl,calt"
 
 
 def licence_text() -> str:
-    """The OFL text with the font's copyright line, from the Debian copyright file (plain or compressed)."""
-    for name in ("OFL.txt", "OFL.txt.gz"):
-        p = DOC / name
-        if p.exists():
-            return (gzip.open(p, "rt") if p.suffix == ".gz" else p.open()).read()
+    """The font's copyright lines and the OFL text, from the package's Debian copyright file."""
     out: list[str] = []
     collecting = False
     for line in (DOC / "copyright").read_text().splitlines():

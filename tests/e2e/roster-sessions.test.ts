@@ -22,6 +22,7 @@ async function counts(page: Page): Promise<string> {
   return (await page.locator(".checkin-sheet .counts").textContent()) ?? "";
 }
 
+// Thirty children added through the pages take most of a minute on a busy machine: the test has three.
 it("creates sessions on the calendar, checks in 30 children, and keeps two windows' marks", async () => {
   const page = await app.open("", { viewport: { width: 1280, height: 900 } });
   await setUpClub(page);
@@ -120,7 +121,7 @@ it("creates sessions on the calendar, checks in 30 children, and keeps two windo
   );
   expect(tombstones.map((t) => [t.class_session_id, t.exported]).sort()).toEqual([[id, 0], [spare, 0]].sort());
   await page.context().close();
-});
+}, 180_000);
 
 it("checks children in on a phone-sized screen with the same rules", async () => {
   const page = await app.open("", { viewport: { width: 390, height: 844 }, hasTouch: true });

@@ -1,4 +1,4 @@
-// Builds the test-only pages (store test and benchmark page) into build/test-pages.
+// Builds the test-only pages (store test and benchmark page, the component catalogue) into build/test-pages.
 import { fileURLToPath } from "node:url";
 import { buildPageFolder } from "../../tools/build-page.mjs";
 
@@ -8,6 +8,9 @@ export const buildTestPages = (wasmDir) =>
   buildPageFolder({
     root: fileURLToPath(new URL(".", import.meta.url)),
     outDir: testPagesDir,
-    input: { store: fileURLToPath(new URL("./store.html", import.meta.url)) },
+    input: {
+      store: fileURLToPath(new URL("./store.html", import.meta.url)),
+      catalogue: fileURLToPath(new URL("./catalogue.html", import.meta.url)),
+    },
     wasmDir,
   });

@@ -16,6 +16,24 @@ import { navigate, replaceRoute, useRoute, type Route } from "./route";
 import { useTopBarState } from "./topbar";
 import { UpdatePrompt } from "./update";
 import { unlockScreens, watchUnlock, type UnlockLike } from "./unlockSource";
+import { Button, EmptyState, ToastRegion, tabKeys, type IconType } from "../ui";
+import {
+  ArrowLeftRight,
+  BookOpen,
+  ClipboardCheck,
+  GraduationCap,
+  House,
+  LayoutDashboard,
+  Library,
+  Lock,
+  Menu as MenuIcon,
+  Presentation,
+  Printer,
+  Settings,
+  Smartphone,
+  Users,
+  X,
+} from "lucide-preact";
 import "./frame.css";
 
 const LOADING = "Loading…";
@@ -101,7 +119,7 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
   if (classes.bare) {
     return (
       <UnlockContext.Provider value={unlock}>
-        <PageView route={route} info={info} />
+        <PageView route={route} info={info} menu={menu} />
       </UnlockContext.Provider>
     );
   }
@@ -109,7 +127,7 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
     return (
       <UnlockContext.Provider value={unlock}>
         <main class="vrd-plain" data-plain-font="">
-          <PageView route={route} info={info} />
+          <PageView route={route} info={info} menu={menu} />
         </main>
         <UpdatePrompt />
       </UnlockContext.Provider>
@@ -152,8 +170,10 @@ export function Frame({ unlock, product, sessions = storeSessions }: FrameProps)
               wide={wide}
               restarts={restarts}
               phonesBanner={phonesOnLaptop}
+              menu={menu}
             />
           <UpdatePrompt />
+          <ToastRegion />
           <footer class="vrd-footer">
             <span>{product.name}</span> · version <span data-testid="version">{product.version}</span>
           </footer>
@@ -172,6 +192,7 @@ interface GateProps {
   wide: boolean;
   restarts: number;
   phonesBanner: boolean;
+  menu: FrameMenu;
 }
 
 function Content(props: GateProps) {
@@ -190,7 +211,7 @@ function Content(props: GateProps) {
   );
 }
 
-function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, phonesBanner }: GateProps) {
+function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, phonesBanner, menu }: GateProps) {
   const problems = assessmentContentProblems();
   if (problems.length > 0) return <ContentBroken problems={problems} />;
   const status = unlock.status;
@@ -201,7 +222,7 @@ function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, 
         <a class="vrd-back" href="#/">
           {status === "setup" ? "← Back to setup" : "← Back to unlock"}
         </a>
-        <PageView route={route} info={info} />
+        <PageView route={route} info={info} menu={menu} />
       </>
     );
   }
@@ -212,9 +233,9 @@ function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, 
       <section class="vrd-refusal">
         <h1>Not available</h1>
         <p>Your profile on this device cannot open this page. Ask an admin if you need it.</p>
-        <button type="button" onClick={() => navigate("/")}>
+        <Button variant="primary" onClick={() => navigate("/")}>
           Go to Dashboard
-        </button>
+        </Button>
       </section>
     );
   }
@@ -224,11 +245,11 @@ function Gate({ unlock, route, info, firstCheckDone, phoneView, wide, restarts, 
     <>
       {phonesBanner && areaModules().map((m, i) => m.PhonesBanner && <m.PhonesBanner key={i} />)}
       {offerPhone && (
-        <button type="button" class="vrd-switch-phone" onClick={() => setPhoneView(true)}>
+        <Button class="vrd-switch-phone" icon={Smartphone} onClick={() => setPhoneView(true)}>
           Switch to phone version
-        </button>
+        </Button>
       )}
-      <PageView route={route} info={info} restarts={restarts} />
+      <PageView route={route} info={info} restarts={restarts} menu={menu} />
     </>
   );
 }
@@ -263,21 +284,39 @@ function NotFound() {
   return (
     <section class="vrd-refusal">
       <h1>Page not found</h1>
-      <button type="button" onClick={() => navigate("/")}>
+      <Button variant="primary" onClick={() => navigate("/")}>
         Go to Dashboard
-      </button>
+      </Button>
     </section>
   );
 }
 
-function NotInThisVersion() {
-  return <p class="vrd-placeholder">This page is not in this version yet.</p>;
+/** A page the build does not have yet keeps its own title, so the menu still reads as a map of the program. */
+function NotInThisVersion({ title }: { title: string }) {
+  return (
+    <div class="vrd-placeholder">
+      <EmptyState title={title} headingLevel={1}>
+        <p>This page is not in this version yet.</p>
+      </EmptyState>
+    </div>
+  );
+}
+
+/** The page's title: its menu entry where it has one, else its page name in words ("PrintCatchUp" → "Print catch up"). */
+export function pageTitle(info: RouteInfo, menu?: FrameMenu): string {
+  const cur = menu?.current;
+  if (cur) {
+    const item = menu.groups[cur.group]?.tabs[cur.tab]?.items[cur.item];
+    if (item && item.path === info.path) return item.label;
+  }
+  const words = (info.page ?? info.path).replace(/([a-z])([A-Z])/g, "$1 $2").replace(/[/-]+/g, " ").trim();
+  return words ? words[0]!.toUpperCase() + words.slice(1).toLowerCase() : "";
 }
 
 /** The route's page, loaded on first use; a new path, or a restart after a merge, gives a fresh page. */
-function PageView({ route, info, restarts = 0 }: { route: Route; info: RouteInfo; restarts?: number }) {
+function PageView({ route, info, restarts = 0, menu }: { route: Route; info: RouteInfo; restarts?: number; menu?: FrameMenu }) {
   if (!info.known) return <NotFound />;
-  if (!pageLoader(route.path)) return <NotInThisVersion />;
+  if (!pageLoader(route.path)) return <NotInThisVersion title={pageTitle(info, menu)} />;
   return <LoadedPage key={`${route.path}#${restarts}`} path={route.path} />;
 }
 
@@ -400,39 +439,47 @@ function useDailyJobs(ready: boolean, info: RouteInfo): void {
   }, [eligible]);
 }
 
+// Each menu group's picture on the rail; a group without one shows its label alone.
+const GROUP_ICONS: Record<string, IconType> = {
+  Dashboard: LayoutDashboard,
+  Teach: Presentation,
+  Classes: Users,
+  Students: GraduationCap,
+  Assessment: ClipboardCheck,
+  "Book bank": Library,
+  "Home Practice": House,
+  "Print kits": Printer,
+  Guide: BookOpen,
+  Data: ArrowLeftRight,
+  Settings: Settings,
+  Phone: Smartphone,
+};
+
 function Rail({ menu, product }: { menu: FrameMenu; product: { name: string } }) {
   const top = menu.groups.filter((g) => g.place === "top");
   const bottom = menu.groups.filter((g) => g.place === "bottom");
-  const link = (g: FrameMenu["groups"][number]) => (
-    <a key={g.label} href={g.link} class="vrd-rail-link" aria-current={g.current ? "true" : undefined}>
-      {g.label}
-    </a>
-  );
+  const link = (g: FrameMenu["groups"][number]) => {
+    const Icon = GROUP_ICONS[g.label];
+    return (
+      <a key={g.label} href={g.link} class="vrd-rail-link" aria-current={g.current ? "true" : undefined}>
+        {Icon && <Icon size={22} aria-hidden="true" />}
+        <span>{g.label}</span>
+      </a>
+    );
+  };
   return (
     <nav class="vrd-rail" aria-label="Main">
-      <a href="#/" class="vrd-logo" aria-label={product.name}>
-        <span aria-hidden="true">VRD</span>
+      <a href="#/" class="vrd-logo" aria-label={product.name} title={product.name}>
+        <svg width="40" height="40" viewBox="0 0 56 56" aria-hidden="true">
+          <circle cx="28" cy="28" r="26" fill="#1d6b57" />
+          <path d="M14 18h12c2 0 2 1 2 3v19c0-2-1-3-3-3H14z" fill="#fff" />
+          <path d="M42 18H30c-2 0-2 1-2 3v19c0-2 1-3 3-3h11z" fill="#f2c14e" />
+        </svg>
       </a>
       <div class="vrd-rail-top">{top.map(link)}</div>
       <div class="vrd-rail-bottom">{bottom.map(link)}</div>
     </nav>
   );
-}
-
-/** Arrow keys move along a row of links; Home and End jump to its ends. */
-function rowKeys(e: KeyboardEvent) {
-  const list = e.currentTarget as HTMLElement;
-  const links = Array.from(list.querySelectorAll<HTMLElement>("[role=tab]"));
-  const at = links.indexOf(document.activeElement as HTMLElement);
-  if (at < 0) return;
-  let to = at;
-  if (e.key === "ArrowRight" || e.key === "ArrowDown") to = (at + 1) % links.length;
-  else if (e.key === "ArrowLeft" || e.key === "ArrowUp") to = (at - 1 + links.length) % links.length;
-  else if (e.key === "Home") to = 0;
-  else if (e.key === "End") to = links.length - 1;
-  else return;
-  e.preventDefault();
-  links[to]!.focus();
 }
 
 function SectionTabs({ menu }: { menu: FrameMenu }) {
@@ -443,7 +490,7 @@ function SectionTabs({ menu }: { menu: FrameMenu }) {
   return (
     <div class="vrd-sections">
       {group.tabs.length > 1 && (
-        <div role="tablist" aria-label={group.title} class="vrd-tabs" onKeyDown={rowKeys}>
+        <div role="tablist" aria-label={group.title} class="vrd-tabs" onKeyDown={tabKeys}>
           {group.tabs.map((t) => (
             <a
               key={t.label}
@@ -458,7 +505,7 @@ function SectionTabs({ menu }: { menu: FrameMenu }) {
         </div>
       )}
       {tab.items.length > 1 && (
-        <div role="tablist" aria-label={tab.label} class="vrd-views" onKeyDown={rowKeys}>
+        <div role="tablist" aria-label={tab.label} class="vrd-tabs vrd-views" onKeyDown={tabKeys}>
           {tab.items.map((i) => (
             <a
               key={i.path}
@@ -511,13 +558,20 @@ function TopBar({
   return (
     <header class="vrd-topbar">
       {menuButton && (
-        <button type="button" ref={menuRef} class="vrd-menu-button" aria-expanded={open} onClick={() => setOpen(true)}>
-          Menu
+        <button
+          type="button"
+          ref={menuRef}
+          class="vrd-btn vrd-btn-ghost vrd-menu-button"
+          aria-expanded={open}
+          onClick={() => setOpen(true)}
+        >
+          <MenuIcon size={22} aria-hidden="true" />
+          <span class="vrd-bar-word">Menu</span>
         </button>
       )}
       {phoneView ? (
         route.path !== "/phone" && (
-          <a href="#/phone" class="vrd-title">
+          <a href="#/phone" class="vrd-title vrd-home-link">
             ‹ Home
           </a>
         )
@@ -527,12 +581,13 @@ function TopBar({
       <div class="vrd-slot">{slot}</div>
       {teacher && (
         <span class="vrd-teacher">
-          {teacher.display_name}
-          {teacher.seat ? ` · ${seatLabel(teacher.seat)}` : ""}
+          <span class="vrd-teacher-name">{teacher.display_name}</span>
+          {teacher.seat ? <span class="vrd-teacher-seat">{` · ${seatLabel(teacher.seat)}`}</span> : null}
         </span>
       )}
-      <button type="button" class="vrd-lock" onClick={() => unlock.lock()}>
-        Lock
+      <button type="button" class="vrd-btn vrd-btn-secondary vrd-lock" onClick={() => unlock.lock()}>
+        <Lock size={18} aria-hidden="true" />
+        <span>Lock</span>
       </button>
       {layout === "side" && start && <StartButton action={start} />}
       {open && <Drawer menu={menu} onClose={close} />}
@@ -589,13 +644,13 @@ function Drawer({ menu, onClose }: { menu: FrameMenu; onClose: () => void }) {
       <div class="vrd-drawer" role="dialog" aria-modal="true" aria-labelledby="vrd-drawer-title" ref={panel}>
         <div class="vrd-drawer-head">
           <h2 id="vrd-drawer-title">Menu</h2>
-          <button type="button" onClick={onClose}>
+          <Button variant="ghost" icon={X} onClick={onClose}>
             Close
-          </button>
+          </Button>
         </div>
-        <button type="button" class="vrd-phone-version" onClick={() => setPhoneView(true)}>
+        <Button class="vrd-phone-version" icon={Smartphone} onClick={() => setPhoneView(true)}>
           Phone version
-        </button>
+        </Button>
         <nav aria-label="Main">
           {menu.groups.map((g) => (
             <section key={g.label} class="vrd-drawer-group">

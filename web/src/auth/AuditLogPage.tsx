@@ -7,6 +7,8 @@ import "../store/audit";
 import { writeActivity } from "./activity";
 import { useUnlock } from "./unlock";
 import { errorText } from "./widgets";
+import { Button, Field, Notice, PageHeader, Select, Spinner, Toolbar } from "../ui";
+import { Download } from "lucide-preact";
 import "./auth.css";
 
 const PAGE = 50;
@@ -41,7 +43,12 @@ export default function AuditLogPage() {
   const present = useMemo(() => (entries ? auth.auditActionsPresent(entries) : []), [entries]);
   const chosen = useMemo(() => (entries ? auth.filterAuditEntries(entries, action) : []), [entries, action]);
 
-  if (!unlock.can("audit.view")) return <p class="vrd-auth-page">Only an admin can see the audit log.</p>;
+  if (!unlock.can("audit.view"))
+    return (
+      <section class="vrd-auth-page">
+        <Notice tone="warning">Only an admin can see the audit log.</Notice>
+      </section>
+    );
 
   const save = async () => {
     setSaveError(null);
@@ -59,19 +66,18 @@ export default function AuditLogPage() {
 
   return (
     <section class="vrd-auth-page">
-      <h1>Activity log</h1>
-      <p>
+      <PageHeader title="Activity log" />
+      <p class="vrd-lead">
         What was done on this device: exports, imports, deleted children, teacher changes, class changes and more. Only
         the seat, the action and a record number are kept — no names. The newest 2,000 entries stay on this device only.
       </p>
-      {error && <p class="vrd-error" role="alert">Could not read the log: {error}</p>}
-      {!error && entries === null && <p role="status">Loading…</p>}
+      {error && <Notice tone="error">Could not read the log: {error}</Notice>}
+      {!error && entries === null && <Spinner label="Loading…" />}
       {entries && (
         <>
           <div class="vrd-log-tools">
-            <label>
-              Show{" "}
-              <select
+            <Field label="Show">
+              <Select
                 value={action ?? ""}
                 onChange={(e) => {
                   const v = (e.currentTarget as HTMLSelectElement).value;
@@ -85,15 +91,15 @@ export default function AuditLogPage() {
                     {a.label}
                   </option>
                 ))}
-              </select>
-            </label>{" "}
-            <button type="button" onClick={() => void save()}>
+              </Select>
+            </Field>
+            <Button icon={Download} onClick={() => void save()}>
               Save the log (CSV)
-            </button>
-            {saveError && <p class="vrd-error" role="alert">{saveError}</p>}
+            </Button>
           </div>
+          {saveError && <Notice tone="error">{saveError}</Notice>}
           {entries.length === 0 && <p>Nothing yet.</p>}
-          <ul class="vrd-list">
+          <ul class="vrd-list vrd-log-list">
             {chosen.slice(0, shown).map((e) => {
               const [date, time] = localParts(e.at);
               const d = auth.formatDetails(e.details);
@@ -108,9 +114,9 @@ export default function AuditLogPage() {
             })}
           </ul>
           {chosen.length > shown && (
-            <button type="button" onClick={() => setShown(shown + PAGE)}>
-              Show more ({chosen.length - shown} left)
-            </button>
+            <Toolbar>
+              <Button onClick={() => setShown(shown + PAGE)}>Show more ({chosen.length - shown} left)</Button>
+            </Toolbar>
           )}
         </>
       )}

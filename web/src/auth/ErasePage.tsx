@@ -7,6 +7,8 @@ import { UnlockContext, useUnlock } from "./unlock";
 import { UnlockState } from "./state";
 import { pinMessage } from "./screens";
 import { PinPad, errorText, usePinWait } from "./widgets";
+import { Button, Card, ConfirmDialog, Notice, Spinner, Toolbar } from "../ui";
+import { Trash2 } from "lucide-preact";
 import "./auth.css";
 
 type Step = "idle" | "review" | "pin" | "confirm" | "erasing";
@@ -63,8 +65,8 @@ export function EraseSection() {
   };
 
   return (
-    <section class="vrd-auth-page">
-      <h2>Erase all data on this device</h2>
+    <div class="vrd-auth-page">
+      <Card tone="danger" title="Erase all data on this device">
       {step === "idle" && (
         <>
           <p>
@@ -72,9 +74,9 @@ export function EraseSection() {
             recordings made here (download them first on the Recordings tab). Files in the backup folder are kept. It
             cannot be undone.
           </p>
-          <button type="button" onClick={() => void startReview()}>
+          <Button variant="danger" icon={Trash2} onClick={() => void startReview()}>
             Erase all data on this device
-          </button>
+          </Button>
         </>
       )}
       {step === "review" && review && (
@@ -90,12 +92,12 @@ export function EraseSection() {
               <p>They exist only on this device. Export them to another device first, or they are lost for good.</p>
             </>
           )}
-          <button type="button" onClick={() => setStep("idle")}>
-            Cancel
-          </button>
-          <button type="button" onClick={() => setStep("pin")}>
-            Continue
-          </button>
+          <Toolbar>
+            <Button onClick={() => setStep("idle")}>Cancel</Button>
+            <Button variant="danger" onClick={() => setStep("pin")}>
+              Continue
+            </Button>
+          </Toolbar>
         </>
       )}
       {step === "pin" && (
@@ -110,29 +112,23 @@ export function EraseSection() {
               return pinMessage(a, "again");
             }}
           />
-          <button type="button" onClick={() => setStep("idle")}>
-            Cancel
-          </button>
+          <Button onClick={() => setStep("idle")}>Cancel</Button>
         </>
       )}
-      {step === "confirm" && (
-        <>
-          <p>Last check: erase everything on this device now? This cannot be undone.</p>
-          <button type="button" onClick={() => setStep("idle")}>
-            Cancel
-          </button>
-          <button type="button" onClick={() => void erase()}>
-            Yes, erase everything
-          </button>
-        </>
-      )}
-      {step === "erasing" && <p role="status">Erasing…</p>}
-      {error && (
-        <p class="vrd-error" role="alert">
-          {error}
-        </p>
-      )}
-    </section>
+      <ConfirmDialog
+        open={step === "confirm"}
+        title="Erase all data on this device"
+        confirmLabel="Yes, erase everything"
+        danger
+        onConfirm={() => void erase()}
+        onCancel={() => setStep("idle")}
+      >
+        <p>Last check: erase everything on this device now? This cannot be undone.</p>
+      </ConfirmDialog>
+      {step === "erasing" && <Spinner label="Erasing…" />}
+      {error && <Notice tone="error">{error}</Notice>}
+      </Card>
+    </div>
   );
 }
 

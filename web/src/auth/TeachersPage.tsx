@@ -7,6 +7,8 @@ import { writeActivity } from "./activity";
 import { useUnlock, type TeacherView } from "./unlock";
 import { ChoosePin, DEMO_PIN, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
 import { pinMessage } from "./screens";
+import { Button, Notice, PageHeader, Spinner, Toolbar } from "../ui";
+import { KeyRound, Pencil, Trash2, UserPlus } from "lucide-preact";
 import "./auth.css";
 
 type Mode =
@@ -38,7 +40,12 @@ export default function TeachersPage() {
     void reload();
   }, []);
 
-  if (!unlock.can("teachers.manage")) return <p class="vrd-auth-page">Only an admin can manage teachers.</p>;
+  if (!unlock.can("teachers.manage"))
+    return (
+      <section class="vrd-auth-page">
+        <Notice tone="warning">Only an admin can manage teachers.</Notice>
+      </section>
+    );
 
   const me = unlock.teacher?.teacher_id ?? null;
   const list = teachers ?? [];
@@ -62,17 +69,18 @@ export default function TeachersPage() {
     case "list":
       body = (
         <>
-          {teachers === null && !error && <p role="status">Loading…</p>}
-          <ul class="vrd-list">
+          {teachers === null && !error && <Spinner label="Loading…" />}
+          <ul class="vrd-list vrd-teacher-list">
             {list.map((t) => (
-              <li key={t.teacher_id}>
-                <strong>{t.display_name}</strong>
+              <li key={t.teacher_id} class="vrd-card">
+                <strong class="vrd-teacher-card-name">{t.display_name}</strong>
                 {t.teacher_id === me ? " (you)" : ""}
-                <div>
+                <div class="vrd-teacher-card-line">
                   · {auth.seatLabel(t.seat)} · {t.roles.map((r) => auth.roleCatalogue().find((x) => x.role === r)?.label ?? r).join(", ")}
                 </div>
-                <button
-                  type="button"
+                <Toolbar>
+                <Button
+                  icon={Pencil}
                   aria-label={`Edit ${t.display_name}`}
                   onClick={() => {
                     setStatus(null);
@@ -81,9 +89,9 @@ export default function TeachersPage() {
                   }}
                 >
                   Edit
-                </button>
-                <button
-                  type="button"
+                </Button>
+                <Button
+                  icon={KeyRound}
                   aria-label={`New PIN for ${t.display_name}`}
                   onClick={() => {
                     setStatus(null);
@@ -92,9 +100,9 @@ export default function TeachersPage() {
                   }}
                 >
                   New PIN
-                </button>
-                <button
-                  type="button"
+                </Button>
+                <Button
+                  icon={Trash2}
                   aria-label={`Delete ${t.display_name}`}
                   onClick={() => {
                     setStatus(null);
@@ -104,12 +112,14 @@ export default function TeachersPage() {
                   }}
                 >
                   Delete
-                </button>
+                </Button>
+                </Toolbar>
               </li>
             ))}
           </ul>
-          <button
-            type="button"
+          <Button
+            variant="primary"
+            icon={UserPlus}
             onClick={() => {
               setStatus(null);
               setError(null);
@@ -117,7 +127,7 @@ export default function TeachersPage() {
             }}
           >
             Add a teacher
-          </button>
+          </Button>
         </>
       );
       break;
@@ -142,9 +152,7 @@ export default function TeachersPage() {
               }
             }}
           />
-          <button type="button" onClick={() => back()}>
-            Cancel
-          </button>
+          <Button onClick={() => back()}>Cancel</Button>
         </>
       ) : (
         <form
@@ -157,10 +165,12 @@ export default function TeachersPage() {
         >
           <h2>New teacher</h2>
           <ProfileFields value={mode.draft} onChange={(draft) => setMode({ ...mode, draft })} />
-          <button type="button" onClick={() => back()}>
-            Cancel
-          </button>
-          <button type="submit">Next: PIN</button>
+          <Toolbar>
+            <Button onClick={() => back()}>Cancel</Button>
+            <Button type="submit" variant="primary">
+              Next: PIN
+            </Button>
+          </Toolbar>
         </form>
       );
       break;
@@ -191,10 +201,12 @@ export default function TeachersPage() {
             onChange={(draft) => setMode({ ...mode, draft })}
             adminLocked={mode.teacher.roles.includes("ADMIN") && onlyAdmin(mode.teacher.teacher_id)}
           />
-          <button type="button" onClick={() => back()}>
-            Cancel
-          </button>
-          <button type="submit">Save</button>
+          <Toolbar>
+            <Button onClick={() => back()}>Cancel</Button>
+            <Button type="submit" variant="primary">
+              Save
+            </Button>
+          </Toolbar>
         </form>
       );
       break;
@@ -241,9 +253,7 @@ export default function TeachersPage() {
               />
             </>
           )}
-          <button type="button" onClick={() => back()}>
-            Cancel
-          </button>
+          <Button onClick={() => back()}>Cancel</Button>
         </>
       );
       break;
@@ -252,15 +262,15 @@ export default function TeachersPage() {
       const t = mode.teacher;
       const own = t.teacher_id === me;
       body = (
-        <>
+        <div class="vrd-card vrd-card-danger">
           <p>Delete {t.display_name}'s profile from this device?</p>
           {own && <p>This is your own profile. The app will lock straight away.</p>}
           <p>Their assessments stay. They can no longer unlock this device.</p>
-          <button type="button" onClick={() => back()}>
-            Cancel
-          </button>
-          <button
-            type="button"
+          <Toolbar>
+          <Button onClick={() => back()}>Cancel</Button>
+          <Button
+            variant="danger"
+            icon={Trash2}
             onClick={async () => {
               try {
                 guard();
@@ -278,8 +288,9 @@ export default function TeachersPage() {
             }}
           >
             Delete profile
-          </button>
-        </>
+          </Button>
+          </Toolbar>
+        </div>
       );
       break;
     }
@@ -287,14 +298,12 @@ export default function TeachersPage() {
 
   return (
     <section class="vrd-auth-page">
-      <h1>Teacher profiles</h1>
+      <PageHeader title="Teacher profiles" />
       {body}
-      <p role="status">{status ?? ""}</p>
-      {error && (
-        <p class="vrd-error" role="alert">
-          {error}
-        </p>
-      )}
+      <p role="status" class={status ? "vrd-status-line" : undefined}>
+        {status ?? ""}
+      </p>
+      {error && <Notice tone="error">{error}</Notice>}
     </section>
   );
 }

@@ -6,6 +6,8 @@ import type { LoginTeacher } from "../store/security";
 import { UnlockState } from "./state";
 import { UnlockContext, type PinAnswer } from "./unlock";
 import { ChoosePin, ClubLogo, DEMO_PIN, HelpLink, NativeAppLinks, PinPad, ProfileFields, errorText, usePinWait, type ProfileDraft } from "./widgets";
+import { Button, Field, Notice, Spinner, TextInput, Toolbar } from "../ui";
+import { UserRound } from "lucide-preact";
 import "./auth.css";
 
 const clubForms = import.meta.glob<{ ClubForm?: ComponentType<{ onCreated?: () => void; submitLabel?: string }> }>(
@@ -100,19 +102,19 @@ export function SetupScreen() {
           }}
         >
           <h2>Name this device</h2>
-          <label>
-            Device name
-            <input
-              type="text"
+          <Field label="Device name" hint="Other devices see this name when you share data." error={error}>
+            <TextInput
               maxLength={60}
               placeholder="Club laptop"
               value={deviceName}
               onInput={(e) => setDeviceName((e.currentTarget as HTMLInputElement).value)}
             />
-          </label>
-          <p class="vrd-hint">Other devices see this name when you share data.</p>
-          {error && <p class="vrd-error" role="alert">{error}</p>}
-          <button type="submit">Next</button>
+          </Field>
+          <Toolbar>
+            <Button type="submit" variant="primary">
+              Next
+            </Button>
+          </Toolbar>
         </form>
       );
       break;
@@ -128,11 +130,13 @@ export function SetupScreen() {
         >
           <h2>Your teacher profile</h2>
           <ProfileFields value={profile} onChange={setProfile} adminLocked />
-          {error && <p class="vrd-error" role="alert">{error}</p>}
-          <button type="button" onClick={() => go("device")}>
-            Back
-          </button>
-          <button type="submit">Next</button>
+          {error && <Notice tone="error">{error}</Notice>}
+          <Toolbar>
+            <Button onClick={() => go("device")}>Back</Button>
+            <Button type="submit" variant="primary">
+              Next
+            </Button>
+          </Toolbar>
         </form>
       );
       break;
@@ -141,7 +145,7 @@ export function SetupScreen() {
         <div>
           <h2>Choose your PIN</h2>
           <p>You need this PIN to open the app. It also locks the children's data on this device. Do not share it.</p>
-          {error && <p class="vrd-error" role="alert">{error}</p>}
+          {error && <Notice tone="error">{error}</Notice>}
           <ChoosePin
             autoFill
             onChosen={async (pin) => {
@@ -164,17 +168,18 @@ export function SetupScreen() {
               }
             }}
           />
-          <button type="button" onClick={() => go("teacher")}>
-            Back
-          </button>
+          <Button onClick={() => go("teacher")}>Back</Button>
         </div>
       );
       break;
     case "saving":
       body = (
-        <div role="status">
+        <div role="status" class="vrd-saving">
           <h2>Setting up encryption…</h2>
-          <p>This takes a few seconds.</p>
+          <p class="vrd-spinner-line">
+            <Spinner />
+            This takes a few seconds.
+          </p>
         </div>
       );
       break;
@@ -185,13 +190,17 @@ export function SetupScreen() {
           {storage === "asking" && <p role="status">Asking the browser to keep this app's data…</p>}
           {storage === "yes" && (
             <>
-              <p role="status">✓ Storage is protected.</p>
+              <p role="status" class="vrd-storage vrd-storage-yes">
+✓ Storage is protected.
+              </p>
               <p>The browser will not delete this app's data to free up space.</p>
             </>
           )}
           {storage === "no" && (
             <>
-              <p role="status">✗ The browser did not protect storage yet.</p>
+              <p role="status" class="vrd-storage vrd-storage-no">
+✗ The browser did not protect storage yet.
+              </p>
               <p>
                 If the phone runs low on space, the browser may delete this app's data. Add the app to the home screen and
                 use it often; Chrome then usually protects it. Export the data to the laptop after every session.
@@ -204,9 +213,11 @@ export function SetupScreen() {
               <p>Export the data to the laptop after every session.</p>
             </>
           )}
-          <button type="button" disabled={storage === "asking"} onClick={() => go("cohort")}>
-            Next
-          </button>
+          <Toolbar>
+            <Button variant="primary" disabled={storage === "asking"} onClick={() => go("cohort")}>
+              Next
+            </Button>
+          </Toolbar>
         </div>
       );
       break;
@@ -216,19 +227,13 @@ export function SetupScreen() {
         <div>
           <h2>Children's list</h2>
           <p>Is this the first device for this club, or does another device already have the list of children?</p>
-          {error && <p class="vrd-error" role="alert">{error}</p>}
+          {error && <Notice tone="error">{error}</Notice>}
           <div class="vrd-auth-choices">
-            {join && (
-              <button type="button" onClick={() => void finishTo("#/import?via=join")}>
-                Join the laptop's club
-              </button>
-            )}
-            <button type="button" class="vrd-primary" onClick={() => go("new-cohort")}>
+            {join && <Button onClick={() => void finishTo("#/import?via=join")}>Join the laptop's club</Button>}
+            <Button variant="primary" onClick={() => go("new-cohort")}>
               Start a new club
-            </button>
-            <button type="button" onClick={() => void finishTo("#/import")}>
-              Import the list from another device
-            </button>
+            </Button>
+            <Button onClick={() => void finishTo("#/import")}>Import the list from another device</Button>
           </div>
         </div>
       );
@@ -242,11 +247,9 @@ export function SetupScreen() {
           {Form ? (
             <Form submitLabel="Finish setup" onCreated={() => void finishTo("#/")} />
           ) : (
-            <p class="vrd-error">The club form is not in this version yet.</p>
+            <Notice tone="warning">The club form is not in this version yet.</Notice>
           )}
-          <button type="button" onClick={() => go("cohort")}>
-            Back
-          </button>
+          <Button onClick={() => go("cohort")}>Back</Button>
         </div>
       );
       break;
@@ -260,13 +263,17 @@ export function SetupScreen() {
         <h1>Set up Varnel Rodi Dada</h1>
       </header>
       <p class="vrd-auth-step">Step {COUNTER[step]} of 4</p>
-      {body}
+      <div class="vrd-auth-steps" aria-hidden="true">
+        {[1, 2, 3, 4].map((n) => (
+          <span key={n} class={n <= COUNTER[step] ? "vrd-auth-dot done" : "vrd-auth-dot"} />
+        ))}
+      </div>
+      <div class="vrd-auth-card">{body}</div>
       {DEMO_PIN && (step === "device" || step === "teacher") && (
         <section class="vrd-auth-sample">
           <h2>Just looking around?</h2>
-          <button
-            type="button"
-            disabled={sample === "loading"}
+          <Button
+            busy={sample === "loading"}
             onClick={() => {
               setSample("loading");
               sampleLoader()
@@ -278,8 +285,8 @@ export function SetupScreen() {
             }}
           >
             {sample === "loading" ? "Loading sample data…" : "Load sample data"}
-          </button>
-          {sample === "failed" && <p class="vrd-error" role="alert">{SAMPLE_FAILED}</p>}
+          </Button>
+          {sample === "failed" && <Notice tone="error">{SAMPLE_FAILED}</Notice>}
         </section>
       )}
       <HelpLink />
@@ -349,24 +356,27 @@ export function LockScreen() {
         <ClubLogo />
         <h1>Varnel Rodi Dada is locked</h1>
       </header>
-      {phoneRemote && <p>Sign in to open Phone remote.</p>}
-      {listError && <p class="vrd-error" role="alert">{listError}</p>}
-      {!teachers && !listError && <p role="status">Loading…</p>}
+      {phoneRemote && <Notice>Sign in to open Phone remote.</Notice>}
+      {listError && <Notice tone="error">{listError}</Notice>}
+      {!teachers && !listError && <Spinner label="Loading…" />}
       {teachers && !chosen && (
-        <div>
+        <div class="vrd-auth-card">
           <h2>Who are you?</h2>
           <div class="vrd-auth-choices">
             {teachers.map((t) => (
-              <button type="button" key={t.teacher_id} onClick={() => setChosen(t)}>
+              <Button key={t.teacher_id} icon={UserRound} class="vrd-auth-teacher" onClick={() => setChosen(t)}>
                 {teacherLabel(t)}
-              </button>
+              </Button>
             ))}
           </div>
         </div>
       )}
       {teachers && chosen && sample !== "pin" && (
-        <div>
-          <p class="vrd-auth-who">{teacherLabel(chosen)}</p>
+        <div class="vrd-auth-card">
+          <p class="vrd-auth-who">
+            <UserRound size={20} aria-hidden="true" />
+            {teacherLabel(chosen)}
+          </p>
           <PinPad
             key={chosen.teacher_id}
             label="Enter your PIN"
@@ -376,32 +386,28 @@ export function LockScreen() {
             onPin={async (pin) => pinMessage(await state.unlock(chosen.teacher_id, pin), "unlock")}
           />
           {teachers.length > 1 && (
-            <button type="button" onClick={() => setChosen(null)}>
+            <Button variant="ghost" onClick={() => setChosen(null)}>
               Not {chosen.display_name}?
-            </button>
+            </Button>
           )}
         </div>
       )}
       {DEMO_PIN && teachers && (
         <section class="vrd-auth-sample">
           <h2>Start over with sample data?</h2>
-          {sample === "idle" && (
-            <button type="button" onClick={() => setSample("warn")}>
-              Load sample data
-            </button>
-          )}
+          {sample === "idle" && <Button onClick={() => setSample("warn")}>Load sample data</Button>}
           {sample === "warn" && (
             <>
               <p>
                 This erases everything on this device first: children, sessions, assessments and teachers. It cannot be
                 undone.
               </p>
-              <button type="button" onClick={() => setSample("pin")}>
-                Erase and load sample data
-              </button>
-              <button type="button" onClick={() => setSample("idle")}>
-                Cancel
-              </button>
+              <Toolbar>
+                <Button variant="danger" onClick={() => setSample("pin")}>
+                  Erase and load sample data
+                </Button>
+                <Button onClick={() => setSample("idle")}>Cancel</Button>
+              </Toolbar>
             </>
           )}
           {sample === "pin" && !chosen && <p class="vrd-hint">Choose who you are above first.</p>}
@@ -415,17 +421,11 @@ export function LockScreen() {
                 message={waitText}
                 onPin={eraseForSample}
               />
-              <button type="button" onClick={() => setSample("idle")}>
-                Cancel
-              </button>
+              <Button onClick={() => setSample("idle")}>Cancel</Button>
             </>
           )}
-          {sample === "loading" && (
-            <button type="button" disabled>
-              Loading sample data…
-            </button>
-          )}
-          {sample === "failed" && <p class="vrd-error" role="alert">{SAMPLE_FAILED}</p>}
+          {sample === "loading" && <Button busy>Loading sample data…</Button>}
+          {sample === "failed" && <Notice tone="error">{SAMPLE_FAILED}</Notice>}
         </section>
       )}
       {Check && <Check />}

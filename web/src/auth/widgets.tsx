@@ -4,6 +4,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import * as auth from "../core/auth";
 import { isNativeShell, nativeAppDownloads } from "../platform/host";
 import type { Role, Seat } from "./unlock";
+import { Field, RadioGroup, TextInput } from "../ui";
+import { Delete } from "lucide-preact";
 
 /** The build's demo PIN (six digits), or null when the build sets none. */
 export const DEMO_PIN: string | null = (() => {
@@ -161,18 +163,18 @@ export function PinPad({ label, onPin, disabled = false, message = null, autoFil
       {extra && <p class="vrd-pin-message">{extra}</p>}
       <div class="vrd-pin-keys">
         {["1", "2", "3", "4", "5", "6", "7", "8", "9"].map((d) => (
-          <button type="button" key={d} disabled={off} onClick={() => press(d)}>
+          <button type="button" class="vrd-btn vrd-pin-key" key={d} disabled={off} onClick={() => press(d)}>
             {d}
           </button>
         ))}
-        <button type="button" disabled={off} onClick={clear}>
+        <button type="button" class="vrd-btn vrd-pin-key vrd-pin-key-word" disabled={off} onClick={clear}>
           Clear
         </button>
-        <button type="button" disabled={off} onClick={() => press("0")}>
+        <button type="button" class="vrd-btn vrd-pin-key" disabled={off} onClick={() => press("0")}>
           0
         </button>
-        <button type="button" disabled={off} onClick={back} aria-label="Delete">
-          ⌫
+        <button type="button" class="vrd-btn vrd-pin-key" disabled={off} onClick={back} aria-label="Delete" title="Delete">
+          <Delete size={24} aria-hidden="true" />
         </button>
       </div>
     </div>
@@ -250,36 +252,23 @@ export function ProfileFields({
   };
   return (
     <div class="vrd-profile-fields">
-      <label>
-        Name
-        <input
-          type="text"
+      <Field label="Name">
+        <TextInput
           maxLength={60}
           value={value.display_name}
           autoComplete="name"
           onInput={(e) => onChange({ ...value, display_name: (e.currentTarget as HTMLInputElement).value })}
         />
-      </label>
-      <fieldset>
-        <legend>Seat</legend>
-        <p class="vrd-hint">The seat is written on every assessment. Use the same seat on every device.</p>
-        {seats.map((s) => (
-          <label key={s.seat} class="vrd-choice">
-            <input
-              type="radio"
-              name="seat"
-              checked={value.seat === s.seat}
-              onChange={() => onChange({ ...value, seat: s.seat })}
-            />
-            {s.label}
-          </label>
-        ))}
-        <label class="vrd-choice">
-          <input type="radio" name="seat" checked={value.seat === null} onChange={() => onChange({ ...value, seat: null })} />
-          No seat
-        </label>
-      </fieldset>
-      <fieldset>
+      </Field>
+      <RadioGroup<Seat | null>
+        legend="Seat"
+        hint="The seat is written on every assessment. Use the same seat on every device."
+        name="seat"
+        options={[...seats.map((s) => ({ value: s.seat as Seat | null, label: s.label })), { value: null, label: "No seat" }]}
+        value={value.seat}
+        onChange={(seat) => onChange({ ...value, seat })}
+      />
+      <fieldset class="vrd-group">
         <legend>Roles</legend>
         {roles.map((r) => {
           const locked = adminLocked && r.role === "ADMIN";
@@ -291,8 +280,10 @@ export function ProfileFields({
                 disabled={locked}
                 onChange={(e) => toggle(r.role, (e.currentTarget as HTMLInputElement).checked)}
               />
-              {r.label} {"— "}
-              {r.description}
+              <span>
+                {r.label} {"— "}
+                {r.description}
+              </span>
             </label>
           );
         })}

@@ -23,6 +23,7 @@ import { getStore } from "../store";
 import { countsLine, ErrorLine, Loading, NoClub, StudentForm, useClub } from "./common";
 import { addChild } from "./children";
 import { createSaveQueue, errorText, markEveryoneElse, nowIso, saveCheckIn, todayLocal } from "./data";
+import { Button, ConfirmDialog, Field, PageHeader, TextInput } from "../ui";
 import { WeekStrip } from "./WeekStrip";
 
 interface Team {
@@ -55,7 +56,7 @@ export function CheckIn({ phone = false }: { phone?: boolean }) {
   if (club.loading) return <Loading />;
   return (
     <section class={phone ? "checkin phone-checkin" : "checkin"}>
-      <h1>Check-in</h1>
+      <PageHeader title="Check-in" />
       <WeekStrip
         sessions={club.sessions}
         selected={picked?.class_session_id}
@@ -168,45 +169,38 @@ function Sheet(props: {
       </p>
       <ErrorLine text={error} />
       <div class="toolbar">
-        <button type="button" disabled={unmarked.length === 0} onClick={() => change(markEveryoneElse(students, "P", ctx))}>
+        <Button
+          variant="primary"
+          disabled={unmarked.length === 0}
+          onClick={() => change(markEveryoneElse(students, "P", ctx))}
+        >
           {anyMark ? `Everyone else present (${unmarked.length})` : "All present"}
-        </button>
-        <button type="button" disabled={unmarked.length === 0} onClick={() => unmarked.length > 0 && setConfirmAbsent(true)}>
+        </Button>
+        <Button disabled={unmarked.length === 0} onClick={() => unmarked.length > 0 && setConfirmAbsent(true)}>
           Everyone else absent ({unmarked.length})
-        </button>
-        {props.canAdd && (
-          <button type="button" onClick={() => setAdding(true)}>
-            + New child
-          </button>
-        )}
+        </Button>
+        {props.canAdd && <Button onClick={() => setAdding(true)}>+ New child</Button>}
       </div>
-      {confirmAbsent && (
-        <div role="alertdialog" aria-label={`Mark ${unmarked.length} children absent?`}>
-          <p>
-            <strong>Mark {unmarked.length} children absent?</strong>
-          </p>
-          <p>These children were not marked. They will be saved as absent:</p>
-          <ul>
-            {unmarked.map((s) => (
-              <li>{s.display_name}</li>
-            ))}
-          </ul>
-          <button type="button" onClick={() => setConfirmAbsent(false)}>
-            Go back
-          </button>
-          <button
-            type="button"
-            onClick={() => {
-              setConfirmAbsent(false);
-              change(markEveryoneElse(students, "A", ctx));
-            }}
-          >
-            Mark absent
-          </button>
-        </div>
-      )}
+      <ConfirmDialog
+        open={confirmAbsent}
+        title={`Mark ${unmarked.length} children absent?`}
+        cancelLabel="Go back"
+        confirmLabel="Mark absent"
+        onCancel={() => setConfirmAbsent(false)}
+        onConfirm={() => {
+          setConfirmAbsent(false);
+          change(markEveryoneElse(students, "A", ctx));
+        }}
+      >
+        <p>These children were not marked. They will be saved as absent:</p>
+        <ul>
+          {unmarked.map((s) => (
+            <li>{s.display_name}</li>
+          ))}
+        </ul>
+      </ConfirmDialog>
       {adding && (
-        <div class="panel" role="dialog" aria-label="Add a child">
+        <div class="panel vrd-card" role="dialog" aria-label="Add a child">
           <h3>Add a child</h3>
           <StudentForm
             initial={emptyStudentDraft(nextLearnerCode(students.map((s) => s.learner_code)))}
@@ -223,16 +217,12 @@ function Sheet(props: {
               mark([child.student_id], "P");
             }}
           />
-          <button type="button" onClick={() => setAdding(false)}>
-            Cancel
-          </button>
+          <Button onClick={() => setAdding(false)}>Cancel</Button>
         </div>
       )}
-      <p>
-        <label>
-          Find a child <input type="search" value={query} onInput={(e) => setQuery(e.currentTarget.value)} />
-        </label>
-      </p>
+      <Field label="Find a child" class="checkin-search">
+        <TextInput type="search" value={query} onInput={(e) => setQuery(e.currentTarget.value)} />
+      </Field>
       {found && found.size === 0 && <p>No child matches “{query.trim()}”.</p>}
       {groups.map((g) => {
         const kids = g.kids.filter((s) => !found || found.has(s.student_id));
@@ -240,7 +230,7 @@ function Sheet(props: {
         const here = g.kids.filter((s) => records.get(s.student_id)?.status === "P");
         const homeCount = here.filter((s) => records.get(s.student_id)?.home_practised === true).length;
         return (
-          <section class="checkin-group" aria-label={g.name}>
+          <section class="checkin-group vrd-card" aria-label={g.name}>
             <h3>{g.name}</h3>
             <p class="class-line">
               {here.length} of {g.kids.length} here · {homeCount} home
@@ -252,7 +242,7 @@ function Sheet(props: {
                   <li data-student={s.student_id} class={r ? `marked-${r.status}` : "unmarked"}>
                     <span class="who">
                       {s.display_name} <span class="code">{s.learner_code}</span>
-                      {r?.status === "P" && r.needs_catchup_card && <span class="tag"> Catch-up card</span>}
+                      {r?.status === "P" && r.needs_catchup_card && <span class="tag vrd-badge vrd-badge-warning"> Catch-up card</span>}
                       {r?.status === "P" && (
                         <button
                           type="button"

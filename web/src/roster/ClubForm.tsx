@@ -3,6 +3,7 @@ import { useContext, useState } from "preact/hooks";
 import { UnlockContext } from "../auth/unlock";
 import { newCohort, validateCohortDraft, type Cohort, type Messages } from "../core/roster";
 import { saveNewCohort } from "./data";
+import { Button, DateInput, Field, Notice, TextInput } from "../ui";
 
 export interface ClubFormProps {
   /** Called with the stored club once it is saved and made the current club. */
@@ -47,48 +48,16 @@ export function ClubForm({ onCreated, submitLabel = "Create the club" }: ClubFor
 
   return (
     <form class="club-form" onSubmit={submit} noValidate>
-      <p>
-        <label for="club-name">Club name</label>
-        <input
-          id="club-name"
-          name="name"
-          maxLength={80}
-          value={name}
-          aria-invalid={messages.name ? "true" : undefined}
-          aria-describedby={messages.name ? "club-name-error" : undefined}
-          onInput={(e) => setName(e.currentTarget.value)}
-        />
-        {messages.name && (
-          <span id="club-name-error" class="field-error" role="alert">
-            {messages.name}
-          </span>
-        )}
-      </p>
-      <p>
-        <label for="club-start">Week 1 starts</label>
-        <input
-          id="club-start"
-          name="start_date"
-          type="date"
-          value={startDate}
-          aria-invalid={messages.start_date ? "true" : undefined}
-          aria-describedby={messages.start_date ? "club-start-error" : undefined}
-          onInput={(e) => setStartDate(e.currentTarget.value)}
-        />
-        {messages.start_date && (
-          <span id="club-start-error" class="field-error" role="alert">
-            {messages.start_date}
-          </span>
-        )}
-      </p>
-      <button type="submit" disabled={busy}>
-        {busy ? "Saving…" : submitLabel}
-      </button>
-      {error && (
-        <p class="error-line" role="alert">
-          {error}
-        </p>
-      )}
+      <Field id="club-name" label="Club name" error={messages.name}>
+        <TextInput name="name" maxLength={80} value={name} onInput={(e) => setName(e.currentTarget.value)} />
+      </Field>
+      <Field id="club-start" label="Week 1 starts" error={messages.start_date}>
+        <DateInput name="start_date" value={startDate} onInput={(e) => setStartDate(e.currentTarget.value)} />
+      </Field>
+      <Button type="submit" variant="primary" busy={busy} busyLabel="Saving…">
+        {submitLabel}
+      </Button>
+      {error && <Notice tone="error">{error}</Notice>}
     </form>
   );
 }

@@ -4,6 +4,7 @@ import { useUnlock } from "../auth/unlock";
 import { formatDate, resolvedConfig, validateConfig, type Cohort } from "../core/roster";
 import { getStore } from "../store";
 import { ErrorLine, NoClub, Notice } from "./common";
+import { Button, Card, Checkbox, Field, Notice as KitNotice, PageHeader, Select, TextInput } from "../ui";
 import { errorText } from "./data";
 
 type Kind = "num" | "bool" | "optnum";
@@ -159,57 +160,44 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
     }
   }
 
-  const msg = (k: string) =>
-    messages[k] ? (
-      <span class="field-error" role="alert" id={`cs-${k}-error`}>
-        {messages[k]}
-      </span>
-    ) : null;
-  const numInput = (k: string, label: string, describedBy?: string) => (
-    <label>
-      {label}{" "}
-      <input
-        inputMode="decimal"
-        value={String(values[k])}
-        aria-describedby={describedBy}
-        onInput={(e) => set(k, e.currentTarget.value)}
-      />
-    </label>
+  const msg = (k: string) => (messages[k] ? <KitNotice tone="error">{messages[k]}</KitNotice> : null);
+  const numInput = (k: string, label: string, hint?: string, error?: string) => (
+    <Field id={`cs-${k.replace(/\./g, "-")}`} label={label} hint={hint} error={error}>
+      <TextInput inputMode="decimal" value={String(values[k])} onInput={(e) => set(k, e.currentTarget.value)} />
+    </Field>
   );
 
   return (
     <section class="settings-page">
-      <h1>Club settings</h1>
+      <PageHeader title="Club settings" />
       <form onSubmit={save} noValidate>
-        <p class="field">
-          <label for="cs-name">Club name</label>
-          <input id="cs-name" maxLength={80} value={name} onInput={(e) => setName(e.currentTarget.value)} />
-          {msg("name")}
-        </p>
-        <p>Week 1 starts on {formatDate(cohort.start_date)}.</p>
-        {isAdmin && (
-          <p>
-            Transfer code: <code>{cohort.transfer_secret}</code>
-          </p>
-        )}
-        {SIMPLE.map((f) => (
-          <p class="field">
-            {f.kind === "bool" ? (
-              <label>
-                <input type="checkbox" checked={values[f.key] === true} onChange={(e) => set(f.key, e.currentTarget.checked)} />{" "}
-                {f.label}
-              </label>
+        <Card>
+          <Field id="cs-name" label="Club name" error={messages.name}>
+            <TextInput maxLength={80} value={name} onInput={(e) => setName(e.currentTarget.value)} />
+          </Field>
+          <p>Week 1 starts on {formatDate(cohort.start_date)}.</p>
+          {isAdmin && (
+            <p>
+              Transfer code: <code>{cohort.transfer_secret}</code>
+            </p>
+          )}
+        </Card>
+        <Card>
+          {SIMPLE.map((f) =>
+            f.kind === "bool" ? (
+              <Checkbox
+                key={f.key}
+                label={f.label}
+                hint={f.hint}
+                error={messages[f.key]}
+                checked={values[f.key] === true}
+                onChange={(on) => set(f.key, on)}
+              />
             ) : (
-              numInput(f.key, f.label, f.hint ? `cs-${f.key}-hint` : undefined)
-            )}
-            {f.hint && (
-              <span class="hint" id={`cs-${f.key}-hint`}>
-                {f.hint}
-              </span>
-            )}
-            {msg(f.key)}
-          </p>
-        ))}
+              <div key={f.key}>{numInput(f.key, f.label, f.hint, messages[f.key])}</div>
+            ),
+          )}
+        </Card>
         <fieldset>
           <legend>Level size guide</legend>
           {numInput("group_size_ref.min", "Level size guide: smallest")}
@@ -222,48 +210,47 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
           {numInput("rti_cutoffs.next_level_min_comp_ratio", "Next level: at least this share of questions")}
           {msg("rti_cutoffs")}
         </fieldset>
-        <p class="field">
-          <label>
-            Big-screen lesson{" "}
-            <select value={String(values.bigscreen_template)} onChange={(e) => set("bigscreen_template", e.currentTarget.value)}>
-              <option value="BIGSCREEN_90">90 minutes</option>
-              <option value="BIGSCREEN_60">60 minutes</option>
-            </select>
-          </label>
-          {msg("bigscreen_template")}
-        </p>
+        <Card>
+        <Field id="cs-bigscreen" label="Big-screen lesson" error={messages.bigscreen_template}>
+          <Select
+            value={String(values.bigscreen_template)}
+            onChange={(e) => set("bigscreen_template", e.currentTarget.value)}
+            options={[
+              ["BIGSCREEN_90", "90 minutes"],
+              ["BIGSCREEN_60", "60 minutes"],
+            ]}
+          />
+        </Field>
+        </Card>
         <fieldset>
           <legend>Phonics course</legend>
           {TEAMS.map(([team, label]) => (
-            <p class="field">
-              <label>
-                <input
-                  type="checkbox"
-                  checked={values[`phonics.${team}.on`] === true}
-                  onChange={(e) => set(`phonics.${team}.on`, e.currentTarget.checked)}
-                />{" "}
-                {label} follows the phonics course
-              </label>{" "}
+            <div class="phonics-team" key={team}>
+              <Checkbox
+                label={`${label} follows the phonics course`}
+                checked={values[`phonics.${team}.on`] === true}
+                onChange={(on) => set(`phonics.${team}.on`, on)}
+              />
               {values[`phonics.${team}.on`] === true && (
-                <>
+                <div class="phonics-team-fields">
                   {numInput(`phonics.${team}.start_week`, `${label}: starts in week`)}
                   {numInput(`phonics.${team}.start_jolly_group`, `${label}: at Jolly group`)}
-                </>
+                </div>
               )}
-            </p>
+            </div>
           ))}
           {msg("phonics_plan")}
         </fieldset>
         {Object.keys(messages).length > 0 && (
-          <p class="error-line" role="alert">
+          <KitNotice tone="error">
             {Object.keys(messages).length === 1
               ? "Fix the item marked above."
               : `Fix the ${Object.keys(messages).length} items marked above.`}
-          </p>
+          </KitNotice>
         )}
-        <button type="submit" disabled={busy}>
-          {busy ? "Saving…" : "Save"}
-        </button>
+        <Button type="submit" variant="primary" busy={busy} busyLabel="Saving…">
+          Save
+        </Button>
         <Notice text={notice} />
         <ErrorLine text={error} />
       </form>

@@ -31,6 +31,8 @@ import {
   todayLocal,
   updateSession,
 } from "./data";
+import { Button, DateInput, Field, PageHeader, TextInput, Toolbar } from "../ui";
+import { CalendarPlus, ChevronLeft, ChevronRight } from "lucide-preact";
 
 const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"];
 const DAY_KIND: Record<string, string> = { FRI: "Fri", SAT: "Sat", OTHER: "Other day" };
@@ -76,7 +78,7 @@ export default function SessionsPage() {
 
   return (
     <section class="sessions-page">
-      <h1>Sessions</h1>
+      <PageHeader title="Sessions" />
       <Notice text={notice} />
       <ErrorLine text={club.error} />
       {openId && !opened && <ErrorLine text="This session is not on this device." />}
@@ -111,16 +113,19 @@ export default function SessionsPage() {
         />
       )}
       <div class="month-head">
-        <button type="button" aria-label="Previous month" onClick={() => setMonth(shiftMonth(month, -1))}>
-          ‹
+        <button type="button" class="vrd-icon-btn" aria-label="Previous month" onClick={() => setMonth(shiftMonth(month, -1))}>
+          <ChevronLeft size={20} aria-hidden="true" />
         </button>
         <h2>
           {MONTHS[Number(month.slice(5, 7)) - 1]} {month.slice(0, 4)}
         </h2>
-        <button type="button" aria-label="Next month" onClick={() => setMonth(shiftMonth(month, 1))}>
-          ›
+        <button type="button" class="vrd-icon-btn" aria-label="Next month" onClick={() => setMonth(shiftMonth(month, 1))}>
+          <ChevronRight size={20} aria-hidden="true" />
         </button>
-        <a href={linkTo("/sessions/new")}>New session</a>
+        <a class="vrd-btn vrd-btn-primary month-new" href={linkTo("/sessions/new")}>
+          <CalendarPlus size={18} aria-hidden="true" />
+          New session
+        </a>
       </div>
       {club.sessions.length === 0 && <p>No sessions yet. Double-click a day to add one.</p>}
       <MonthCalendar month={month} sessions={club.sessions} week1={week1} />
@@ -215,32 +220,25 @@ function NewSessionDialog(props: {
   }
 
   return (
-    <form class="session-dialog" role="dialog" aria-label="New session" onSubmit={create}>
+    <form class="session-dialog vrd-card" role="dialog" aria-label="New session" onSubmit={create}>
       <h2>New session</h2>
-      <p class="field">
-        <label for="sd-date">Date of the session</label>
-        <input id="sd-date" type="date" value={date} onInput={(e) => setDate(e.currentTarget.value)} />
-        {problem && (
-          <span class="field-error" role="alert">
-            {problem.message}
-          </span>
-        )}
-      </p>
-      <p class="field">
-        <label for="sd-name">Session name (optional)</label>
-        <input id="sd-name" placeholder="e.g. Parents' day" value={name} onInput={(e) => setName(e.currentTarget.value)} />
-      </p>
+      <Field id="sd-date" label="Date of the session" error={problem?.message}>
+        <DateInput value={date} onInput={(e) => setDate(e.currentTarget.value)} />
+      </Field>
+      <Field id="sd-name" label="Session name (optional)">
+        <TextInput placeholder="e.g. Parents' day" value={name} onInput={(e) => setName(e.currentTarget.value)} />
+      </Field>
       {preview && (
         <p>
           {kind} · Shows as {label}
         </p>
       )}
-      <button type="submit" disabled={busy || !!problem}>
-        Create session
-      </button>
-      <button type="button" onClick={props.onCancel}>
-        Cancel
-      </button>
+      <Toolbar>
+        <Button type="submit" variant="primary" disabled={busy || !!problem}>
+          Create session
+        </Button>
+        <Button onClick={props.onCancel}>Cancel</Button>
+      </Toolbar>
       <ErrorLine text={error} />
     </form>
   );
@@ -330,7 +328,7 @@ function SessionDialog(props: {
   }
 
   return (
-    <section class="session-dialog" role="dialog" aria-label={label}>
+    <section class="session-dialog vrd-card" role="dialog" aria-label={label}>
       <h2>
         {label} <span class="tag">{STATE_TAG[sessionState(s)]}</span>
       </h2>
@@ -338,7 +336,7 @@ function SessionDialog(props: {
         Week {s.week_number} · {DAY_KIND[s.day_kind] ?? ""}
       </p>
       <p class="counts">{countsLine(counts)}</p>
-      <p>
+      <p class="session-links">
         <a href={linkTo("/checkin", { session: s.class_session_id })}>Check-in</a> ·{" "}
         <a href={linkTo("/week", { session: s.class_session_id })}>Week attendance</a> ·{" "}
         <a href={linkTo("/class", { session: s.class_session_id })} target="_blank" rel="noopener">
@@ -346,60 +344,65 @@ function SessionDialog(props: {
         </a>
       </p>
       <form onSubmit={save}>
-        <p class="field">
-          <label for="sd-name">Session name (optional)</label>
-          <input id="sd-name" placeholder="e.g. Parents' day" value={name} onInput={(e) => setName(e.currentTarget.value)} />
-        </p>
-        <button type="submit" disabled={busy}>
-          Save
-        </button>
-        {!s.ended_at && (
-          <button type="button" disabled={busy} onClick={() => void end()}>
-            End session
-          </button>
-        )}
-        {unlock.can("session.delete") && (
-          <button type="button" disabled={busy} onClick={() => void askDelete()}>
-            Delete
-          </button>
-        )}
+        <Field id="sd-name" label="Session name (optional)">
+          <TextInput placeholder="e.g. Parents' day" value={name} onInput={(e) => setName(e.currentTarget.value)} />
+        </Field>
+        <Toolbar>
+          <Button type="submit" variant="primary" disabled={busy}>
+            Save
+          </Button>
+          {!s.ended_at && (
+            <Button disabled={busy} onClick={() => void end()}>
+              End session
+            </Button>
+          )}
+          {unlock.can("session.delete") && (
+            <Button variant="danger" disabled={busy} onClick={() => void askDelete()}>
+              Delete
+            </Button>
+          )}
+        </Toolbar>
       </form>
       {deleting && !deleting.second && (
-        <div role="alertdialog" aria-label={deleting.texts.title}>
+        <div role="alertdialog" aria-label={deleting.texts.title} class="vrd-notice vrd-notice-warning session-confirm">
+          <div class="vrd-notice-body">
           <p>
             <strong>{deleting.texts.title}</strong>
           </p>
           {deleting.texts.lines.map((l) => (
             <p>{l}</p>
           ))}
-          {deleting.texts.needs_second ? (
-            <button type="button" onClick={() => setDeleting({ ...deleting, second: true })}>
-              Continue
-            </button>
-          ) : (
-            <button type="button" disabled={busy} onClick={() => void remove()}>
-              Yes, delete
-            </button>
-          )}
-          <button type="button" onClick={() => setDeleting(null)}>
-            Cancel
-          </button>
+          <Toolbar>
+            {deleting.texts.needs_second ? (
+              <Button variant="danger" onClick={() => setDeleting({ ...deleting, second: true })}>
+                Continue
+              </Button>
+            ) : (
+              <Button variant="danger" disabled={busy} onClick={() => void remove()}>
+                Yes, delete
+              </Button>
+            )}
+            <Button onClick={() => setDeleting(null)}>Cancel</Button>
+          </Toolbar>
+          </div>
         </div>
       )}
       {deleting?.second && (
-        <div role="alertdialog" aria-label={deleting.texts.second_title}>
+        <div role="alertdialog" aria-label={deleting.texts.second_title} class="vrd-notice vrd-notice-error session-confirm">
+          <div class="vrd-notice-body">
           <p>
             <strong>{deleting.texts.second_title}</strong>
           </p>
           {deleting.texts.second_lines.map((l) => (
             <p>{l}</p>
           ))}
-          <button type="button" disabled={busy} onClick={() => void remove()}>
-            {busy ? "Deleting…" : "Delete it anyway"}
-          </button>
-          <button type="button" onClick={() => setDeleting(null)}>
-            Cancel
-          </button>
+          <Toolbar>
+            <Button variant="danger" busy={busy} busyLabel="Deleting…" onClick={() => void remove()}>
+              Delete it anyway
+            </Button>
+            <Button onClick={() => setDeleting(null)}>Cancel</Button>
+          </Toolbar>
+          </div>
         </div>
       )}
       <ErrorLine text={error} />

@@ -18,6 +18,8 @@ import { getStore } from "../store";
 import { vocabulary } from "../core/programme";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
+import { Button, Card, ConfirmDialog, Field, PageHeader, TextInput, Toolbar } from "../ui";
+import { Pencil, Trash2 } from "lucide-preact";
 import { deleteChild, errorText, logActivity, todayLocal, updateStudent } from "./data";
 
 function NotFound() {
@@ -77,7 +79,18 @@ export default function StudentPage() {
 
   return (
     <section class="student-page">
-      <h1>{student.display_name}</h1>
+      <PageHeader
+        title={student.display_name}
+        subtitle={student.learner_code}
+        actions={
+          !editing &&
+          can("roster.edit") && (
+            <Button icon={Pencil} onClick={() => setEditing(true)}>
+              Edit
+            </Button>
+          )
+        }
+      />
       <Notice text={notice} />
       {notice === "Child added." && can("assessment.run") && (
         <p>
@@ -101,7 +114,7 @@ export default function StudentPage() {
           }}
         />
       ) : (
-        <dl class="facts">
+        <dl class="facts vrd-card">
           <dt>Learner code</dt>
           <dd>{student.learner_code}</dd>
           <dt>Age</dt>
@@ -121,7 +134,7 @@ export default function StudentPage() {
         </dl>
       )}
       {!editing && student.consecutive_absences >= 2 && (
-        <section class="panel">
+        <section class="panel vrd-card vrd-card-warning">
           <h2>Missed {student.consecutive_absences} weeks in a row</h2>
           {student.follow_up_contacted_on ? (
             <p>Family contacted on {formatDate(student.follow_up_contacted_on)}.</p>
@@ -129,18 +142,13 @@ export default function StudentPage() {
             <p>Talk to the family about coming back.</p>
           )}
           {can("roster.edit") && (
-            <button type="button" onClick={() => void contacted(!student.follow_up_contacted_on)}>
+            <Button onClick={() => void contacted(!student.follow_up_contacted_on)}>
               {student.follow_up_contacted_on ? "Not contacted yet" : "Family contacted today"}
-            </button>
+            </Button>
           )}
         </section>
       )}
-      {!editing && can("roster.edit") && (
-        <button type="button" onClick={() => setEditing(true)}>
-          Edit
-        </button>
-      )}
-      <section class="panel">
+      <section class="panel vrd-card">
         <h2>{status === "ACTIVE" ? "Stopped coming?" : status === "PAUSED" ? "Paused" : "Alumni"}</h2>
         {status === "ACTIVE" && (
           <p>
@@ -148,11 +156,11 @@ export default function StudentPage() {
             their records but are left out of check-in, To assess and the counts.
           </p>
         )}
-        {actionsFor(student, can).map((a) => (
-          <button type="button" onClick={() => void act(a)}>
-            {ACTION_LABELS[a]}
-          </button>
-        ))}
+        <Toolbar>
+          {actionsFor(student, can).map((a) => (
+            <Button onClick={() => void act(a)}>{ACTION_LABELS[a]}</Button>
+          ))}
+        </Toolbar>
       </section>
       {can("student.delete") && <DeletePanel student={student} />}
     </section>
@@ -214,22 +222,21 @@ function DeletePanel({ student }: { student: Student }) {
   }
 
   return (
-    <section class="panel danger">
+    <section class="panel danger vrd-card vrd-card-danger">
       <h2>Delete this child</h2>
       <p>
         Only when a parent or guardian takes back their consent. This deletes {name}'s profile{clause} from this device. It
         cannot be undone.
       </p>
       {step === "idle" && (
-        <button type="button" onClick={() => setStep("pin")}>
+        <Button variant="danger" icon={Trash2} onClick={() => setStep("pin")}>
           Delete this child
-        </button>
+        </Button>
       )}
       {step === "pin" && (
         <form onSubmit={checkPin}>
-          <label>
-            Enter your PIN to delete{" "}
-            <input
+          <Field label="Enter your PIN to delete">
+            <TextInput
               type="password"
               inputMode="numeric"
               autoComplete="off"
@@ -237,25 +244,27 @@ function DeletePanel({ student }: { student: Student }) {
               value={pin}
               onInput={(e) => setPin(e.currentTarget.value)}
             />
-          </label>
-          <button type="submit">Continue</button>
-          <button type="button" onClick={() => setStep("idle")}>
-            Cancel
-          </button>
+          </Field>
+          <Toolbar>
+            <Button type="submit" variant="danger">
+              Continue
+            </Button>
+            <Button onClick={() => setStep("idle")}>Cancel</Button>
+          </Toolbar>
         </form>
       )}
-      {(step === "confirm" || step === "busy") && (
-        <div role="alertdialog" aria-label="Last check">
-          <p>Last check: delete {name} now? This cannot be undone.</p>
-          <p>Other devices delete the child too the next time they import from this device (the list, results or a file).</p>
-          <button type="button" disabled={step === "busy"} onClick={() => void remove()}>
-            Yes, delete {name}
-          </button>
-          <button type="button" disabled={step === "busy"} onClick={() => setStep("idle")}>
-            Cancel
-          </button>
-        </div>
-      )}
+      <ConfirmDialog
+        open={step === "confirm" || step === "busy"}
+        title="Last check"
+        confirmLabel={`Yes, delete ${name}`}
+        danger
+        busy={step === "busy"}
+        onConfirm={() => void remove()}
+        onCancel={() => setStep("idle")}
+      >
+        <p>Last check: delete {name} now? This cannot be undone.</p>
+        <p>Other devices delete the child too the next time they import from this device (the list, results or a file).</p>
+      </ConfirmDialog>
       <ErrorLine text={message} />
     </section>
   );

@@ -14,6 +14,8 @@ import {
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { ErrorLine, Loading, NoClub, Notice, useClub } from "./common";
 import { errorText, todayLocal } from "./data";
+import { Badge, PageHeader, Table, TextInput, Field, type Column } from "../ui";
+import { UserPlus } from "lucide-preact";
 
 type Filter = "ACTIVE" | "PAUSED" | "ALUMNI" | "ALL";
 const FILTERS: [Filter, string, string, string][] = [
@@ -52,80 +54,92 @@ export default function StudentsPage() {
     }
   }
 
+  const columns: Column<Student>[] = [
+    { key: "code", header: "Code", cell: (s) => s.learner_code },
+    {
+      key: "name",
+      header: "Name",
+      primary: true,
+      cell: (s) => (
+        <>
+          <a href={linkTo("/student", { id: s.student_id })}>{s.display_name}</a>
+          {isNewOnRoster(s, today, club.cohort!.start_date) && (
+            <span class="tag" title="Added in the last 4 weeks">
+              {" "}
+              <Badge tone="info">New</Badge>
+            </span>
+          )}
+          {isReadingAmbassador(weeksHere[s.student_id] ?? 0) && (
+            <span class="tag" title="Here 48 weeks or more">
+              {" "}
+              <Badge tone="success">Reading Ambassador</Badge>
+            </span>
+          )}
+        </>
+      ),
+    },
+    { key: "age", header: "Age", numeric: true, cell: (s) => s.age_years ?? "" },
+    { key: "level", header: "Level", cell: (s) => tierOf(s) ?? "" },
+    {
+      key: "status",
+      header: "Status",
+      cell: (s) => {
+        const status = enrollmentOf(s);
+        return status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni";
+      },
+    },
+    {
+      key: "actions",
+      header: <span class="visually-hidden">Actions</span>,
+      actions: true,
+      cell: (s) => (
+        <span class="roster-actions">
+          {actionsFor(s, (p) => unlock.can(p)).map((a) => (
+            <button type="button" onClick={() => void act(s, a)} aria-label={`${ACTION_LABELS[a]}: ${s.display_name}`}>
+              {ACTION_LABELS[a]}
+            </button>
+          ))}
+        </span>
+      ),
+    },
+  ];
+
   return (
     <section class="roster-page">
-      <h1>{heading}</h1>
-      <div class="toolbar">
-        <div role="group" aria-label="Show">
+      <PageHeader
+        title={heading}
+        actions={
+          unlock.can("roster.edit") && (
+            <a class="vrd-btn vrd-btn-primary" href={linkTo("/students/new")}>
+              <UserPlus size={18} aria-hidden="true" />
+              Add a child
+            </a>
+          )
+        }
+      />
+      <div class="toolbar roster-tools">
+        <div role="group" aria-label="Show" class="vrd-segmented">
           {FILTERS.map(([f, label]) => (
             <button type="button" aria-pressed={filter === f} onClick={() => setFilter(f)}>
               {label}
             </button>
           ))}
         </div>
-        <label>
-          Find a child{" "}
-          <input type="search" value={query} onInput={(e) => setQuery(e.currentTarget.value)} />
-        </label>
-        {unlock.can("roster.edit") && <a href={linkTo("/students/new")}>Add a child</a>}
+        <Field label="Find a child" class="roster-search">
+          <TextInput type="search" value={query} onInput={(e) => setQuery(e.currentTarget.value)} />
+        </Field>
       </div>
       <Notice text={notice} />
       <ErrorLine text={error || club.error} />
       {shown.length === 0 ? (
         <p>{empty}</p>
       ) : (
-        <div class="table-scroll">
-          <table class="roster">
-            <thead>
-              <tr>
-                <th scope="col">Code</th>
-                <th scope="col">Name</th>
-                <th scope="col">Age</th>
-                <th scope="col">Level</th>
-                <th scope="col">Status</th>
-                <th scope="col">
-                  <span class="visually-hidden">Actions</span>
-                </th>
-              </tr>
-            </thead>
-            <tbody>
-              {shown.map((s) => {
-                const status = enrollmentOf(s);
-                const ambassador = isReadingAmbassador(weeksHere[s.student_id] ?? 0);
-                return (
-                  <tr key={s.student_id} data-student={s.student_id}>
-                    <td>{s.learner_code}</td>
-                    <td>
-                      <a href={linkTo("/student", { id: s.student_id })}>{s.display_name}</a>
-                      {isNewOnRoster(s, today, club.cohort!.start_date) && (
-                        <span class="tag" title="Added in the last 4 weeks">
-                          {" "}
-                          New
-                        </span>
-                      )}
-                      {ambassador && (
-                        <span class="tag" title="Here 48 weeks or more">
-                          {" "}
-                          Reading Ambassador
-                        </span>
-                      )}
-                    </td>
-                    <td>{s.age_years ?? ""}</td>
-                    <td>{tierOf(s) ?? ""}</td>
-                    <td>{status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni"}</td>
-                    <td class="actions">
-                      {actionsFor(s, (p) => unlock.can(p)).map((a) => (
-                        <button type="button" onClick={() => void act(s, a)} aria-label={`${ACTION_LABELS[a]}: ${s.display_name}`}>
-                          {ACTION_LABELS[a]}
-                        </button>
-                      ))}
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-        </div>
+        <Table
+          class="roster"
+          columns={columns}
+          rows={shown}
+          rowKey={(s) => s.student_id}
+        />
       )}
     </section>
   );

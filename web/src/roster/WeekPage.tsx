@@ -4,6 +4,7 @@ import { currentSession, weekAttendanceTable } from "../core/roster";
 import { countsLine, ErrorLine, Loading, NoClub, useClub } from "./common";
 import { todayLocal } from "./data";
 import { WeekStrip } from "./WeekStrip";
+import { PageHeader, Table } from "../ui";
 
 const MARK: Record<string, string> = { P: "Present", A: "Absent" };
 
@@ -20,7 +21,7 @@ export default function WeekPage() {
   const table = picked ? weekAttendanceTable(week, club.students) : null;
   return (
     <section class="week-page">
-      <h1>{picked ? `Week ${picked.week_number} attendance` : "Week attendance"}</h1>
+      <PageHeader title={picked ? `Week ${picked.week_number} attendance` : "Week attendance"} />
       <WeekStrip
         sessions={club.sessions}
         selected={picked?.class_session_id}
@@ -32,30 +33,21 @@ export default function WeekPage() {
         <>
           <p class="counts">{countsLine(table.counts)}</p>
           <p>A child who came to any class this week counts as present.</p>
-          <table class="week-table">
-            <thead>
-              <tr>
-                <th scope="col">Code</th>
-                <th scope="col">Name</th>
-                {table.sessions.map((s) => (
-                  <th scope="col">{s.label}</th>
-                ))}
-                <th scope="col">Week</th>
-              </tr>
-            </thead>
-            <tbody>
-              {table.rows.map((r) => (
-                <tr data-student={r.student_id}>
-                  <td>{r.learner_code}</td>
-                  <td>{r.display_name}</td>
-                  {r.statuses.map((st) => (
-                    <td>{st ? MARK[st] : "—"}</td>
-                  ))}
-                  <td>{r.week ? MARK[r.week] : "Not marked"}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
+          <Table
+            class="week-table"
+            rows={table.rows}
+            rowKey={(r) => r.student_id}
+            columns={[
+              { key: "code", header: "Code", cell: (r) => r.learner_code },
+              { key: "name", header: "Name", primary: true, cell: (r) => r.display_name },
+              ...table.sessions.map((s, i) => ({
+                key: `s${i}`,
+                header: s.label,
+                cell: (r: (typeof table.rows)[number]) => (r.statuses[i] ? MARK[r.statuses[i]!] : "—"),
+              })),
+              { key: "week", header: "Week", cell: (r) => (r.week ? MARK[r.week] : "Not marked") },
+            ]}
+          />
         </>
       )}
     </section>

@@ -3,6 +3,7 @@
 import { useState } from "preact/hooks";
 import { callValue } from "../core/core";
 import { addDays, formatDate, sessionLabel, type ClassSession } from "../core/roster";
+import { ChevronLeft, ChevronRight } from "lucide-preact";
 import { todayLocal } from "./data";
 
 const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"];
@@ -27,12 +28,12 @@ export function WeekStrip({ sessions, selected, onSelect, allowTemplate }: WeekS
   return (
     <nav class="week-strip" aria-label="Pick a session">
       <div class="week-strip-head">
-        <button type="button" onClick={() => setMonday(addDays(monday, -7))} aria-label="Previous week">
-          ‹
+        <button type="button" class="vrd-icon-btn" onClick={() => setMonday(addDays(monday, -7))} aria-label="Previous week">
+          <ChevronLeft size={20} aria-hidden="true" />
         </button>
         <span class="month">{month}</span>
-        <button type="button" onClick={() => setMonday(addDays(monday, 7))} aria-label="Next week">
-          ›
+        <button type="button" class="vrd-icon-btn" onClick={() => setMonday(addDays(monday, 7))} aria-label="Next week">
+          <ChevronRight size={20} aria-hidden="true" />
         </button>
       </div>
       <ol class="week-strip-days">
@@ -51,8 +52,11 @@ export function WeekStrip({ sessions, selected, onSelect, allowTemplate }: WeekS
                   <span class="dow">{DAYS[i]}</span> <span class="dom">{Number(date.slice(8))}</span>
                 </button>
               ) : (
-                <span class="day-empty" aria-label={formatDate(date)}>
-                  <span class="dow">{DAYS[i]}</span> <span class="dom">{Number(date.slice(8))}</span>
+                <span class="day-empty" title={formatDate(date)}>
+                  <span aria-hidden="true">
+                    <span class="dow">{DAYS[i]}</span> <span class="dom">{Number(date.slice(8))}</span>
+                  </span>
+                  <span class="visually-hidden">{formatDate(date)}</span>
                 </span>
               )}
             </li>

@@ -1,6 +1,7 @@
 // Pieces the roster pages share: the current club's children and sessions, notices, error lines and the child form.
 import type { ComponentChildren } from "preact";
 import "./roster.css";
+import { Button, Checkbox, DateInput, Field, Notice as KitNotice, NumberInput, Select, Spinner, TextInput } from "../ui";
 import { useCallback, useEffect, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import {
@@ -61,28 +62,20 @@ export function countsLine(c: { present: number; absent: number; unmarked: numbe
 
 export function Notice({ text }: { text: string }) {
   if (!text) return null;
-  return (
-    <p class="notice" role="status">
-      {text}
-    </p>
-  );
+  return <KitNotice tone="success">{text}</KitNotice>;
 }
 
 export function ErrorLine({ text }: { text: string }) {
   if (!text) return null;
-  return (
-    <p class="error-line" role="alert">
-      {text}
-    </p>
-  );
+  return <KitNotice tone="error">{text}</KitNotice>;
 }
 
 export function NoClub() {
-  return <p>No club on this device yet.</p>;
+  return <KitNotice>No club on this device yet.</KitNotice>;
 }
 
 export function Loading() {
-  return <p aria-busy="true">Loading…</p>;
+  return <Spinner label="Loading…" />;
 }
 
 export const DIALECTS: [string, string][] = [
@@ -96,20 +89,6 @@ export const DIALECTS: [string, string][] = [
 
 export function dialectLabel(code: string | undefined): string {
   return DIALECTS.find(([c]) => c === (code ?? ""))?.[1] ?? "Not recorded";
-}
-
-function Field(props: { id: string; label: string; error?: string; children: ComponentChildren }) {
-  return (
-    <p class="field">
-      <label for={props.id}>{props.label}</label>
-      {props.children}
-      {props.error && (
-        <span id={`${props.id}-error`} class="field-error" role="alert">
-          {props.error}
-        </span>
-      )}
-    </p>
-  );
 }
 
 /**
@@ -155,92 +134,54 @@ export function StudentForm(props: {
     }
   }
 
-  const aria = (k: string) => (shown[k] ? { "aria-invalid": "true" as const, "aria-describedby": `sf-${k}-error` } : {});
   return (
     <form class="student-form" onSubmit={submit} noValidate>
       <Field id="sf-display_name" label="Name" error={shown.display_name}>
-        <input
-          id="sf-display_name"
-          value={draft.display_name}
-          onInput={(e) => set("display_name", e.currentTarget.value)}
-          {...aria("display_name")}
-        />
+        <TextInput value={draft.display_name} onInput={(e) => set("display_name", e.currentTarget.value)} />
       </Field>
       <Field id="sf-age_years" label="Age" error={shown.age_years}>
-        <input
-          id="sf-age_years"
-          type="number"
-          inputMode="numeric"
-          min={3}
-          max={14}
-          value={draft.age_years ?? ""}
-          onInput={(e) => set("age_years", e.currentTarget.value)}
-          {...aria("age_years")}
-        />
+        <NumberInput min={3} max={14} value={draft.age_years ?? ""} onInput={(e) => set("age_years", e.currentTarget.value)} />
       </Field>
       <Field id="sf-dialect" label="Igbo dialect">
-        <select id="sf-dialect" value={draft.igbo_dialect_note} onChange={(e) => set("igbo_dialect_note", e.currentTarget.value)}>
-          {DIALECTS.map(([v, l]) => (
-            <option value={v}>{l}</option>
-          ))}
-        </select>
+        <Select
+          value={draft.igbo_dialect_note}
+          options={DIALECTS}
+          onChange={(e) => set("igbo_dialect_note", e.currentTarget.value)}
+        />
       </Field>
       <Field id="sf-learner_code" label="Learner code" error={shown.learner_code}>
-        <input
-          id="sf-learner_code"
+        <TextInput
           value={draft.learner_code}
           autoCapitalize="characters"
           onInput={(e) => set("learner_code", e.currentTarget.value)}
-          {...aria("learner_code")}
         />
       </Field>
       {props.isNew && (
-        <fieldset class="consent">
+        <fieldset class="consent vrd-group">
           <legend>Consent</legend>
-          <p class="field">
-            <label>
-              <input
-                type="checkbox"
-                checked={draft.consent_checked}
-                onChange={(e) => set("consent_checked", e.currentTarget.checked)}
-                {...aria("consent_checked")}
-              />{" "}
-              A parent or guardian signed the consent form
-            </label>
-            {shown.consent_checked && (
-              <span id="sf-consent_checked-error" class="field-error" role="alert">
-                {shown.consent_checked}
-              </span>
-            )}
-          </p>
+          <Checkbox
+            id="sf-consent_checked"
+            label="A parent or guardian signed the consent form"
+            checked={draft.consent_checked}
+            onChange={(on) => set("consent_checked", on)}
+            error={shown.consent_checked}
+          />
           <Field id="sf-consent_ref" label="Consent form number" error={shown.consent_ref}>
-            <input
-              id="sf-consent_ref"
-              value={draft.consent_ref}
-              onInput={(e) => set("consent_ref", e.currentTarget.value)}
-              {...aria("consent_ref")}
-            />
+            <TextInput value={draft.consent_ref} onInput={(e) => set("consent_ref", e.currentTarget.value)} />
           </Field>
           <Field id="sf-consent_date" label="Date on the consent form" error={shown.consent_date}>
-            <input
-              id="sf-consent_date"
-              type="date"
-              max={today}
-              value={draft.consent_date}
-              onInput={(e) => set("consent_date", e.currentTarget.value)}
-              {...aria("consent_date")}
-            />
+            <DateInput max={today} value={draft.consent_date} onInput={(e) => set("consent_date", e.currentTarget.value)} />
           </Field>
         </fieldset>
       )}
       {submitted && count > 0 && (
-        <p class="error-line" role="alert">
+        <KitNotice tone="error">
           {count === 1 ? "Fix the item marked above." : `Fix the ${count} items marked above.`}
-        </p>
+        </KitNotice>
       )}
-      <button type="submit" disabled={busy}>
-        {busy ? "Saving…" : props.submitLabel}
-      </button>
+      <Button type="submit" variant="primary" busy={busy} busyLabel="Saving…">
+        {props.submitLabel}
+      </Button>
       <ErrorLine text={error} />
     </form>
   );

@@ -17,6 +17,25 @@ export interface ConfirmDialogProps {
   onCancel: () => void;
 }
 
+/** The page behind a modal dialog is inert, but Tab would still leave for the browser's own bar: wrap it round. */
+function trapTab(e: KeyboardEvent) {
+  if (e.key !== "Tab") return;
+  const d = e.currentTarget as HTMLElement;
+  const items = Array.from(
+    d.querySelectorAll<HTMLElement>("button:not([disabled]), a[href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])"),
+  );
+  const first = items[0];
+  const last = items[items.length - 1];
+  if (!first || !last) return;
+  if (e.shiftKey && document.activeElement === first) {
+    e.preventDefault();
+    last.focus();
+  } else if (!e.shiftKey && document.activeElement === last) {
+    e.preventDefault();
+    first.focus();
+  }
+}
+
 export function ConfirmDialog({ open, title, children, confirmLabel, cancelLabel = "Cancel", danger, busy, onConfirm, onCancel }: ConfirmDialogProps) {
   const ref = useRef<HTMLDialogElement>(null);
   const returnTo = useRef<HTMLElement | null>(null);
@@ -62,6 +81,7 @@ export function ConfirmDialog({ open, title, children, confirmLabel, cancelLabel
         e.preventDefault();
         if (!busy) onCancel();
       }}
+      onKeyDown={trapTab}
     >
       <h2 id={titleId} class="vrd-dialog-title">
         {title}

@@ -1,14 +1,16 @@
 // Buttons and form controls of the kit: one look, labels and messages tied to their control for screen readers.
-import type { ComponentChildren, ComponentType, JSX } from "preact";
+import type { ComponentChildren, JSX } from "preact";
+import type { LucideIcon } from "lucide-preact";
 import { createContext } from "preact";
 import { useContext, useId } from "preact/hooks";
 import { Spinner } from "./feedback";
 
-export type IconType = ComponentType<{ size?: number | string; "aria-hidden"?: boolean | "true"; class?: string }>;
+/** An icon from `lucide-preact`, imported one by one so the build keeps only those used. */
+export type IconType = LucideIcon;
 
 const cx = (...parts: (string | false | null | undefined)[]) => parts.filter(Boolean).join(" ");
 
-type ButtonProps = Omit<JSX.HTMLAttributes<HTMLButtonElement>, "icon"> & {
+type ButtonProps = Omit<JSX.ButtonHTMLAttributes<HTMLButtonElement>, "icon" | "type"> & {
   variant?: "primary" | "secondary" | "danger" | "ghost";
   /** While true the button is disabled, says so to screen readers and shows a spinner (and `busyLabel`). */
   busy?: boolean;
@@ -33,7 +35,7 @@ export function Button({ variant = "secondary", busy = false, busyLabel, icon: I
   );
 }
 
-type IconButtonProps = Omit<JSX.HTMLAttributes<HTMLButtonElement>, "icon"> & {
+type IconButtonProps = Omit<JSX.ButtonHTMLAttributes<HTMLButtonElement>, "icon"> & {
   /** The accessible name, also shown as the tooltip. */
   label: string;
   icon: IconType;
@@ -103,7 +105,7 @@ export function Field({ label, hint, error, id, children, class: cls }: FieldPro
   );
 }
 
-type InputProps = JSX.HTMLAttributes<HTMLInputElement> & { value?: string | number; disabled?: boolean };
+type InputProps = JSX.InputHTMLAttributes<HTMLInputElement>;
 
 export function TextInput({ id, class: cls, ...rest }: InputProps) {
   const f = useFieldProps(id as string | undefined);
@@ -120,11 +122,9 @@ export function DateInput({ id, class: cls, ...rest }: InputProps) {
   return <input type="date" {...f} {...rest} class={cx("vrd-input", "vrd-input-date", cls as string)} />;
 }
 
-type SelectProps = JSX.HTMLAttributes<HTMLSelectElement> & {
+type SelectProps = JSX.SelectHTMLAttributes<HTMLSelectElement> & {
   /** Options as [value, label] pairs; children may be given instead. */
   options?: readonly (readonly [string, string])[];
-  value?: string;
-  disabled?: boolean;
 };
 
 export function Select({ id, options, children, class: cls, ...rest }: SelectProps) {
