@@ -26,8 +26,8 @@ wasm:
 	@ninja -C $(WASM) -j$(JOBS)
 
 # The literacy font, cut to the letters the program needs (Debian's python3 carries fontTools).
-fonts: $(FONTS)/andika-regular.woff2
-$(FONTS)/andika-regular.woff2: tools/subset_font.py
+fonts: $(FONTS)/literacy-regular.woff2
+$(FONTS)/literacy-regular.woff2: tools/subset_font.py
 	@/usr/bin/python3 tools/subset_font.py $(FONTS) 2>&1 | grep -v 'Silt NOT subset' || true
 	@test -s $@
 

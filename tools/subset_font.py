@@ -2,6 +2,9 @@
 """Cuts the literacy font (Andika, from Debian's fonts-sil-andika) down to the letters English and Igbo need
 and writes WOFF2 files and the font's licence into the given folder, for the web build to pick up.
 
+A cut-down font is a modified version under its licence, and "Andika" is a reserved font name, so the
+subset carries a name of its own (FAMILY below); the copyright and licence notices are kept.
+
 Usage: subset_font.py OUT_DIR
 """
 import sys
@@ -11,7 +14,9 @@ from fontTools import subset
 
 SOURCE = Path("/usr/share/fonts/truetype/andika")
 DOC = Path("/usr/share/doc/fonts-sil-andika")
-FACES = {"andika-regular.woff2": "Andika-Regular.ttf", "andika-bold.woff2": "Andika-Bold.ttf"}
+FACES = {"literacy-regular.woff2": "Andika-Regular.ttf", "literacy-bold.woff2": "Andika-Bold.ttf"}
+FAMILY = "Rodi Literacy"
+POSTSCRIPT_FAMILY = "RodiLiteracy"
 
 # Basic Latin, Latin-1, Latin Extended-A/B (ñ, ŋ), combining marks (tone marks on any vowel, dot below),
 # Latin Extended Additional (ọ ị ụ ṅ with their tones precomposed), punctuation and the few symbols pages show.
@@ -35,8 +40,27 @@ def licence_text() -> str:
             collecting = False
     if not out:
         raise SystemExit("subset_font: no licence text found in " + str(DOC))
-    header = "Andika, cut down to the Latin letters and marks this program needs.\n\n"
+    header = (
+        f"{FAMILY}: a modified version of Andika, cut down to the Latin letters and marks this program needs.\n"
+        "It does not use the reserved font names.\n\n"
+    )
     return header + "\n".join(out).strip() + "\n"
+
+
+def rename(font) -> None:
+    """Gives the subset its own family name wherever the name table carries the original one."""
+    for record in font["name"].names:
+        if record.nameID not in (1, 3, 4, 6, 16, 17, 18, 21, 22):
+            continue
+        text = record.toUnicode()
+        new = text.replace("Andika", POSTSCRIPT_FAMILY if record.nameID == 6 else FAMILY)
+        if record.nameID == 3:
+            # The unique id names the maker, itself a reserved name; the modified font's id is its own.
+            new = new.replace("SIL International: ", "")
+        if new != text:
+            record.string = new
+    if "CFF " in font:
+        raise SystemExit("subset_font: CFF fonts are not expected")
 
 
 def main() -> None:
@@ -54,6 +78,7 @@ def main() -> None:
         s = subset.Subsetter(opts)
         s.populate(unicodes=subset.parse_unicodes(UNICODES))
         s.subset(font)
+        rename(font)
         subset.save_font(font, str(out / target), opts)
         font.close()
     (out / "OFL.txt").write_text(licence_text())

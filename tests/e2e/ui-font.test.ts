@@ -10,9 +10,9 @@ beforeAll(async () => {
 });
 afterAll(async () => app?.close());
 
-it("ships both Andika faces as WOFF2 beside the licence", () => {
+it("ships both faces of the literacy font (Andika, renamed as its licence asks) as WOFF2 beside the licence", () => {
   const fonts = readdirSync(join(webDir, "assets")).filter((f) => f.endsWith(".woff2"));
-  expect(fonts.map((f) => f.replace(/-[A-Za-z0-9_-]{8}\.woff2$/, "")).sort()).toEqual(["andika-bold", "andika-regular"]);
+  expect(fonts.map((f) => f.replace(/-[A-Za-z0-9_-]{8}\.woff2$/, "")).sort()).toEqual(["literacy-bold", "literacy-regular"]);
   for (const f of fonts) {
     const bytes = readFileSync(join(webDir, "assets", f));
     expect(bytes.subarray(0, 4).toString("latin1")).toBe("wOF2");
@@ -24,15 +24,15 @@ it("ships both Andika faces as WOFF2 beside the licence", () => {
   expect(licence).toContain("SIL International");
 });
 
-it("loads Andika before the first screen and draws Igbo letters and tone marks with it", async () => {
+it("loads the literacy font before the first screen and draws Igbo letters and tone marks with it", async () => {
   const page = await app.open("", { viewport: { width: 390, height: 844 } });
   await page.getByRole("heading", { name: "Set up Varnel Rodi Dada" }).waitFor();
   const r = await page.evaluate(async () => {
     await document.fonts.ready;
     const line = "Ọ ị ụ ṅ";
-    await document.fonts.load(`16px Andika`, line);
-    await document.fonts.load(`bold 16px Andika`, line);
-    const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, "") === "Andika");
+    await document.fonts.load(`16px 'Rodi Literacy'`, line);
+    await document.fonts.load(`bold 16px 'Rodi Literacy'`, line);
+    const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, "") === "Rodi Literacy");
     // A letter the face lacks would be drawn by the fallback, at the fallback's width.
     const ctx = document.createElement("canvas").getContext("2d")!;
     const width = (font: string, text: string) => {
@@ -40,10 +40,10 @@ it("loads Andika before the first screen and draws Igbo letters and tone marks w
       return ctx.measureText(text).width;
     };
     const own = ["Ọ", "ị", "ụ", "ṅ", "á", "à", "ọ́", "ụ̀", "ǹ", "Ñ", "ŋ"].filter(
-      (ch) => width("40px Andika, monospace", ch) !== width("40px monospace", ch),
+      (ch) => width("40px 'Rodi Literacy', monospace", ch) !== width("40px monospace", ch),
     );
     return {
-      check: document.fonts.check("16px Andika", line) && document.fonts.check("bold 16px Andika", line),
+      check: document.fonts.check("16px 'Rodi Literacy'", line) && document.fonts.check("bold 16px 'Rodi Literacy'", line),
       loaded: faces.map((f) => `${f.weight}:${f.status}`).sort(),
       bodyFont: getComputedStyle(document.body).fontFamily,
       own: own.length,
@@ -51,7 +51,7 @@ it("loads Andika before the first screen and draws Igbo letters and tone marks w
   });
   expect(r.check).toBe(true);
   expect(r.loaded).toEqual(["400:loaded", "700:loaded"]);
-  expect(r.bodyFont.replace(/"/g, "").startsWith("Andika")).toBe(true);
+  expect(r.bodyFont.replace(/"/g, "").startsWith("Rodi Literacy")).toBe(true);
   expect(r.own).toBe(11);
   await page.context().close();
 });

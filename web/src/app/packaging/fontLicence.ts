@@ -14,7 +14,7 @@ export function fontLicence(fontsDir: string): Plugin {
     transformIndexHtml: {
       order: "post",
       handler(_html, ctx) {
-        const fonts = Object.keys(ctx.bundle ?? {}).filter((f) => /^assets\/andika-[a-z]+-[^/]+\.woff2$/.test(f));
+        const fonts = Object.keys(ctx.bundle ?? {}).filter((f) => /^assets\/literacy-[a-z]+-[^/]+\.woff2$/.test(f));
         return fonts.sort().map((f) => ({
           tag: "link",
           attrs: { rel: "preload", href: `./${f}`, as: "font", type: "font/woff2", crossorigin: "" },
