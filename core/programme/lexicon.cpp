@@ -164,16 +164,14 @@ ParsedSpec parseSpec(const std::string& spec) {
       p.tokens.push_back(t);
       continue;
     }
+    if (t.kind == Token::SUFFIX && sawSuffix) {
+      p.issues.push_back("only one suffix");
+      continue;
+    }
     const bool between = i > 0 && raw[i - 1].kind == Token::SPELLING && i + 1 < raw.size() &&
                          raw[i + 1].kind == Token::SPELLING;
     if (!between) p.issues.push_back("\"" + t.raw + "\" must sit between two sounds");
-    if (t.kind == Token::SUFFIX) {
-      if (sawSuffix) {
-        p.issues.push_back("only one suffix");
-        continue;
-      }
-      sawSuffix = true;
-    }
+    if (t.kind == Token::SUFFIX) sawSuffix = true;
     p.tokens.push_back(t);
   }
   if (!anySpelling) p.issues.push_back("no sounds");
