@@ -61,11 +61,13 @@ arm harm charm start smart shark march sharp scarf chart barn yarn spark mark ba
 """
 
 SPELLINGS = {}  # spelling -> list of (id, group)
+ORDER = {}  # id -> master order
 
 
 def load_inventory(content):
     with open(os.path.join(content, "phonics", "sounds.json"), encoding="utf-8") as f:
-        for p in json.load(f):
+        for i, p in enumerate(json.load(f)):
+            ORDER[p["id"]] = i
             for s in p["spellings"]:
                 SPELLINGS.setdefault(s, []).append((p["id"], p["jolly_group"]))
 
@@ -85,21 +87,25 @@ def cut(word):
 
 
 def spec_and_group(word):
-    out, top = [], 0
+    """The word's spec, its group and the id of its newest sound (for balancing a group's sounds)."""
+    out, top, newest = [], 0, (0, "")
     for b in cut(word):
         ids = SPELLINGS[b]
         if b == "th":
             sound = "th_voiced" if word in TH_VOICED else "th_unvoiced"
             out.append(f"th/{sound}")
             top = max(top, 6)
+            newest = max(newest, (ORDER[sound], sound))
         elif b == "oo":
             sound = "oo_short" if word in OO_SHORT else "oo_long"
             out.append(f"oo/{sound}")
             top = max(top, 5)
+            newest = max(newest, (ORDER[sound], sound))
         else:
             out.append(b)
             top = max(top, ids[0][1])
-    return " ".join(out), top
+            newest = max(newest, (ORDER[ids[0][0]], ids[0][0]))
+    return " ".join(out), top, newest[1]
 
 
 def layer1(layer2_words):
@@ -109,9 +115,19 @@ def layer1(layer2_words):
         if word in seen or word in layer2_words:
             continue
         seen.add(word)
-        spec, g = spec_and_group(word)
-        groups[g].append(spec)
+        spec, g, newest = spec_and_group(word)
+        groups[g].append((newest, spec))
     for g in range(1, 8):
+        # Take the words round-robin by their newest sound, so every sound of the group keeps words.
+        buckets = {}
+        for newest, spec in groups[g]:
+            buckets.setdefault(newest, []).append(spec)
+        order = []
+        while any(buckets.values()):
+            for key in sorted(buckets, key=lambda k: ORDER[k]):
+                if buckets[key]:
+                    order.append(buckets[key].pop(0))
+        groups[g] = order
         have = len(groups[g])
         if have < COUNTS[g - 1]:
             print(f"G{g}: {have} words, {COUNTS[g - 1] - have} short", file=sys.stderr)
