@@ -147,6 +147,7 @@ ParsedSpec parseSpec(const std::string& spec) {
   for (const std::string& s : splitBlanks(spec)) raw.push_back(readToken(s));
   bool anySpelling = false;
   bool sawSuffix = false;
+  bool extraSuffix = false;  // letters after a second "+" belong to no suffix
   for (size_t i = 0; i < raw.size(); ++i) {
     const Token& t = raw[i];
     if (t.kind == Token::BAD) {
@@ -160,11 +161,12 @@ ParsedSpec parseSpec(const std::string& spec) {
         if (!doubled || i + 1 >= raw.size() || raw[i + 1].kind != Token::SUFFIX)
           p.issues.push_back("\"^\" goes on a doubled letter right before \"+\"");
       }
-      if (sawSuffix) p.suffix += t.letters;
+      if (sawSuffix && !extraSuffix) p.suffix += t.letters;
       p.tokens.push_back(t);
       continue;
     }
     if (t.kind == Token::SUFFIX && sawSuffix) {
+      extraSuffix = true;
       p.issues.push_back("only one suffix");
       continue;
     }
