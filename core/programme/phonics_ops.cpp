@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/registry.hpp"
+#include "programme/cards.hpp"
 #include "programme/decodable.hpp"
 #include "programme/lexicon.hpp"
 #include "programme/phonics_content.hpp"
@@ -110,6 +111,19 @@ VRD_OP("programme.alienWordBoxes", 1, 1, "(word)", [](const Args& a) -> Json {
 VRD_OP("programme.soundLabelId", 1, 1, "(label)", [](const Args& a) -> Json { return soundLabelId(a.str(0, "label")); });
 VRD_OP("programme.contrastTags", 0, 0, "()", [](const Args&) -> Json { return contrastTags(); });
 
+// ---- display cells, bottle caps and trap cards
+
+VRD_OP("programme.displayCells", 1, 1, "(word)", [](const Args& a) -> Json { return unwrap(displayCells(a.at(0))); });
+VRD_OP("programme.bottleCaps", 1, 1, "(caps)", [](const Args& a) -> Json { return unwrap(bottleCaps(a.at(0))); });
+VRD_OP("programme.trapCard", 2, 4, "(kind, id, library = null, packs = null)", [](const Args& a) -> Json {
+  return unwrap(trapCard(a.str(0, "kind"), a.str(1, "id"), a.at(2), a.at(3)));
+});
+VRD_OP("programme.trapCardState", 1, 1, "(card)", [](const Args& a) -> Json { return trapCardState(a.obj(0, "card")); });
+VRD_OP("programme.trapCardAction", 3, 3, "(card, state, action)",
+       [](const Args& a) -> Json { return trapCardAction(a.obj(0, "card"), a.at(1), a.at(2)); });
+VRD_OP("programme.trapCardView", 2, 2, "(card, state)",
+       [](const Args& a) -> Json { return trapCardView(a.obj(0, "card"), a.at(1)); });
+
 // ---- lesson codes and Igbo letters
 
 VRD_OP("programme.lessonCode", 3, 3, "(season, band, lesson)", [](const Args& a) -> Json {
@@ -119,8 +133,9 @@ VRD_OP("programme.seasonLessonCode", 2, 2, "(season, lesson)",
        [](const Args& a) -> Json { return unwrap(seasonLessonCode(textOf(a, 0), textOf(a, 1))); });
 VRD_OP("programme.parseLessonCode", 1, 1, "(text)", [](const Args& a) -> Json { return parseLessonCode(textOf(a, 0)); });
 VRD_OP("programme.insertIgboLetter", 4, 4, "(value, selectionStart, selectionEnd, letter)", [](const Args& a) -> Json {
-  return unwrap(
-      insertIgboLetter(a.str(0, "value"), a.num(1, "selectionStart"), a.num(2, "selectionEnd"), a.str(3, "letter")));
+  // A field without a selection reports null: that counts as the end, like any position out of range.
+  auto position = [&](size_t i) { return a.at(i).is_number() ? a.at(i).get<double>() : -1.0; };
+  return unwrap(insertIgboLetter(a.str(0, "value"), position(1), position(2), a.str(3, "letter")));
 });
 VRD_OP("programme.hasIgboDots", 1, 1, "(text)", [](const Args& a) -> Json { return hasIgboDots(textOf(a, 0)); });
 
