@@ -308,7 +308,7 @@ std::shared_ptr<const Lexicon> buildLexicon(const Json& lex) {
 
 std::shared_ptr<const Lexicon> lexiconFor(const Json& lex) {
   static const std::shared_ptr<const Lexicon> builtin = buildLexicon(Json());
-  if (lex.is_null() || (lex.is_object() && lex.empty())) return builtin;
+  if (!lex.is_object() || lex.empty()) return builtin;
   return buildLexicon(lex);
 }
 
@@ -384,8 +384,10 @@ Json checkDecodable(const std::string& input, const Json& known, const Json& lex
   Json words = Json::array();
   long long decodable = 0, tricky = 0, out = 0;
   std::vector<std::string> outWords, names, guessed;
-  auto addDistinct = [](std::vector<std::string>& list, const std::string& w) {
-    if (std::find(list.begin(), list.end(), w) == list.end()) list.push_back(w);
+  // Long texts repeat words: a set per list keeps "distinct in text order" linear.
+  std::set<std::pair<const std::vector<std::string>*, std::string>> listed;
+  auto addDistinct = [&listed](std::vector<std::string>& list, const std::string& w) {
+    if (listed.emplace(&list, w).second) list.push_back(w);
   };
 
   for (const std::string& token : tokensOf(input)) {
@@ -541,15 +543,14 @@ Result<Json> decodabilityIssues(const Json& result, const Json& threshold) {
   if (maxOut && outCount > static_cast<double>(*maxOut)) {
     std::string m = text::numberToString(outCount) + " out-of-syllabus " + (outCount == 1 ? "word" : "words") +
                     " (max " + std::to_string(*maxOut) + "): ";
-    std::vector<std::string> seen;
+    std::set<std::string> seen;
     std::string listed;
     const Json words = result.is_object() ? result.value("words", Json()) : Json();
     if (words.is_array())
       for (const Json& w : words) {
         if (str(w, "category") != "out") continue;
         const std::string word = str(w, "word");
-        if (std::find(seen.begin(), seen.end(), word) != seen.end()) continue;
-        seen.push_back(word);
+        if (!seen.insert(word).second) continue;
         std::string miss;
         for (const std::string& x : stringList(w.value("missing", Json()))) miss += (miss.empty() ? "" : ", ") + x;
         listed += (listed.empty() ? "" : "; ") + word + " (" + miss + ")";

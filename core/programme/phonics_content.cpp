@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "programme/cards.hpp"
 #include "programme/course.hpp"
 #include "programme/decodable.hpp"
 #include "programme/lexicon.hpp"
@@ -380,6 +381,8 @@ void checkLessons(Problems& p) {
       if (!has(diphthongs, d)) p.add(F, at, "unknown diphthong trap " + d);
     for (const std::string& c : stringList(member(lt, "clusters")))
       if (!has(clusters, c)) p.add(F, at, "unknown cluster trap " + c);
+    for (const std::string& spec : stringList(member(lt, "stress")))
+      if (!trapCard("STRESS", spec, Json(), Json()).ok()) p.add(F, at, "bad stress spec \"" + spec + "\"");
     p.review(F, at + ".closing", member(l, "closing"));
     p.review(F, at + ".enyi_task", member(l, "enyi_task"));
     const Json& quiz = member(l, "quiz_bank");

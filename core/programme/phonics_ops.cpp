@@ -9,6 +9,7 @@
 #include "programme/phonics_content.hpp"
 #include "programme/sounds.hpp"
 #include "programme/units.hpp"
+#include "text/unicode.hpp"
 
 namespace vrd::programme {
 namespace {
@@ -105,8 +106,25 @@ VRD_OP("programme.chainStep", 2, 2, "(words, index)", [](const Args& a) -> Json 
   return unwrap(chainStep(a.arr(0, "words"), a.integer(1, "index")));
 });
 VRD_OP("programme.chainWidthEm", 1, 1, "(frame)", [](const Args& a) -> Json { return chainWidthEm(a.obj(0, "frame")); });
+// A plain word that the alien-word table holds keeps the table's segmentation.
 VRD_OP("programme.alienWordBoxes", 1, 1, "(word)", [](const Args& a) -> Json {
-  return displayWordOf(displayBoxes(a.at(0).is_string() ? a.at(0) : Json(a.str(0, "word"))));
+  const std::string word = a.str(0, "word");
+  if (word.find('|') == std::string::npos) {
+    const Json& table = phonicsContent("alien");
+    if (table.is_object())
+      for (const auto& [lesson, tracks] : table.items())
+        if (tracks.is_object())
+          for (const auto& [track, list] : tracks.items())
+            if (list.is_array())
+              for (const Json& w : list) {
+                if (!w.is_string()) continue;
+                const std::vector<std::string> boxes = displayBoxes(w);
+                std::string joined;
+                for (const std::string& b : boxes) joined += b;
+                if (joined == text::toLower(word)) return displayWordOf(boxes);
+              }
+  }
+  return displayWordOf(displayBoxes(Json(word)));
 });
 VRD_OP("programme.soundLabelId", 1, 1, "(label)", [](const Args& a) -> Json { return soundLabelId(a.str(0, "label")); });
 VRD_OP("programme.contrastTags", 0, 0, "()", [](const Args&) -> Json { return contrastTags(); });

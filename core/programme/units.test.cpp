@@ -133,6 +133,9 @@ TEST(Units, AlienWordsAndSoundLabels) {
             Json({{"word", "goam"},
                   {"boxes", {{{"text", "g"}, {"mark", "dot"}}, {{"text", "oa"}, {"mark", "dash"}}, {{"text", "m"}, {"mark", "dot"}, {"stop", true}}}}}));
   EXPECT_FALSE(displayWordOf({"f", "ee"})["boxes"][1].contains("stop"));
+  // "shink" is in the alien-word table as sh|i|n|k; a word outside it is cut greedily.
+  EXPECT_EQ(api::callJson("programme.alienWordBoxes", {"Shink"})["value"]["boxes"].size(), 4u);
+  EXPECT_EQ(api::callJson("programme.alienWordBoxes", {"b|oo|v"})["value"]["word"], "boov");
   for (const auto& [label, id] : std::vector<std::pair<std::string, std::string>>{
            {"ck", "c_k"}, {"K", "c_k"}, {"th", "th_unvoiced"}, {"oo", "oo_long"}, {"SH", "sh"}})
     EXPECT_EQ(soundLabelId(label), id) << label;
