@@ -29,7 +29,7 @@ trim tram drip dress press crisp crack track trick stick stack snack skip skim s
 stamp camp cramp ramp hand sand stand and end tend hint print sprint kept crest prim mast mask
 
 dog log hog fog frog got hot pot not dot cot top stop mop hop pop on off bus bun bug but cut nut hut cup pup
-sun run fun gun mud bud rub tub hug mug rug dug gum hum drum plum plug slug snug stuck duck luck truck tuck pluck
+sun run fun mud bud rub tub hug mug rug dug gum hum drum plum plug slug snug stuck duck luck truck tuck pluck
 club crust must dust rust gust lump bump dump pump hunt fan fat fit fig fin fell fill fuss puff cuff cliff stiff
 sniff staff stuff gift lift left loft soft raft craft lot lock clock block flock rock sock dock lick click flick
 bill hill mill pill spill still drill grill doll dull gull bell sell tell smell spell lab lad lap lag leg let lit
@@ -56,7 +56,7 @@ thick moth bath path cloth with this that then them than thud theft thump thing 
 
 quit quiz quick quack queen quilt quest squid out shout loud cloud proud round sound ground found pound mouth south
 count snout spout scout trout pouch couch oil coin soil boil foil join joint point spoil moist due cue glue blue clue
-true her herd term fern jerk perch verb germ stern car jar bar far star farm park dark card hard yard cart part art
+true her herd term fern jerk perch verb stern car jar bar far star farm park dark card hard yard cart part art
 arm harm charm start smart shark march sharp scarf chart barn yarn spark mark bark
 """
 
