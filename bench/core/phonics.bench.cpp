@@ -11,9 +11,9 @@ namespace {
 
 // A 300-word story built from bank words, tricky words, names and words the rules must cut.
 std::string story300() {
-  const char* words[] = {"Ada",  "and",  "Obi",  "sat",   "on",    "the", "mat",   "by",   "the",  "rain",
-                         "shelter", "a", "goat", "ran",  "past", "with", "a",     "big",  "drum", "they",
-                         "jumped",  "and", "sang", "quite", "a",   "great", "song", "in",  "the",  "market"};
+  const char* words[] = {"Ada",     "and", "Obi",  "sat",   "on",   "the",   "mat",  "by",  "the",  "rain",
+                         "shelter", "a",   "goat", "ran",   "past", "with",  "a",    "big", "drum", "they",
+                         "jumped",  "and", "sang", "quite", "a",    "great", "song", "in",  "the",  "market"};
   std::string s;
   for (int i = 0; i < 300; ++i) s += std::string(i ? " " : "") + words[i % 30] + (i % 12 == 11 ? "." : "");
   return s;

@@ -34,8 +34,9 @@ std::vector<std::string> letters(const std::string& s) {
 }
 
 const std::set<std::string>& vowelSpellings() {
-  static const std::set<std::string> s = {"a",  "e",  "i",  "o",  "u",  "y",  "ai", "oa", "ie", "ee", "or", "oo", "ue", "er",
-                                          "ar", "ou", "oi", "ay", "oy", "ea", "igh", "ow", "ir", "ur", "ew", "aw", "au"};
+  static const std::set<std::string> s = {"a",  "e",  "i",   "o",  "u",  "y",  "ai", "oa", "ie",
+                                          "ee", "or", "oo",  "ue", "er", "ar", "ou", "oi", "ay",
+                                          "oy", "ea", "igh", "ow", "ir", "ur", "ew", "aw", "au"};
   return s;
 }
 
@@ -140,7 +141,8 @@ Result<Json> displayCells(const Json& word) {
       auto ids = table.idsSpelled(text::toLower(g.text));
       if (!ids.empty()) phoneme = ids[0];
     }
-    cells.push_back({{"index", i}, {"text", g.text}, {"mark", mark}, {"stop", stop}, {"sound", lit}, {"phoneme", phoneme}});
+    cells.push_back(
+        {{"index", i}, {"text", g.text}, {"mark", mark}, {"stop", stop}, {"sound", lit}, {"phoneme", phoneme}});
     if (tricky) continue;
     if (magic && i == magic->first)
       marks.push_back("magic_e");
@@ -234,7 +236,8 @@ Result<Json> trapCard(const std::string& kind, const std::string& id, const Json
     const Json entry = entryOf("pairs");
     if (pack.is_null()) {
       const size_t dash = id.find('-');
-      if (dash == std::string::npos || dash == 0 || dash + 1 >= id.size() || id.find('-', dash + 1) != std::string::npos)
+      if (dash == std::string::npos || dash == 0 || dash + 1 >= id.size() ||
+          id.find('-', dash + 1) != std::string::npos)
         return Error{"NOT_FOUND", "No contrast pack \"" + id + "\", and an ad-hoc pair is written left-right."};
       card["words"] = {id.substr(0, dash), id.substr(dash + 1)};
       card["target"] = 1;

@@ -62,17 +62,26 @@ struct Rule {
 
 bool holds(const Rule& r, const std::string& w, size_t at) {
   const size_t end = at + r.spelling.size();
-  const std::string rest = w.substr(end);
+  const std::string_view rest = std::string_view(w).substr(end);
   switch (r.cond) {
-    case Cond::NONE: return true;
-    case Cond::AT_END: return end == w.size();
-    case Cond::AT_START: return at == 0;
-    case Cond::NOT_BEFORE_R: return end >= w.size() || w[end] != 'r';
-    case Cond::BEFORE_EIY: return end < w.size() && (w[end] == 'e' || w[end] == 'i' || w[end] == 'y');
-    case Cond::BEFORE_K: return end < w.size() && w[end] == 'k';
-    case Cond::REST_LL: return rest == "ll";
-    case Cond::REST_LD: return rest == "ld";
-    case Cond::REST_LD_ND: return rest == "ld" || rest == "nd";
+    case Cond::NONE:
+      return true;
+    case Cond::AT_END:
+      return end == w.size();
+    case Cond::AT_START:
+      return at == 0;
+    case Cond::NOT_BEFORE_R:
+      return end >= w.size() || w[end] != 'r';
+    case Cond::BEFORE_EIY:
+      return end < w.size() && (w[end] == 'e' || w[end] == 'i' || w[end] == 'y');
+    case Cond::BEFORE_K:
+      return end < w.size() && w[end] == 'k';
+    case Cond::REST_LL:
+      return rest == "ll";
+    case Cond::REST_LD:
+      return rest == "ld";
+    case Cond::REST_LD_ND:
+      return rest == "ld" || rest == "nd";
     case Cond::Y_END_AFTER_CONSONANT: {
       if (end != w.size() || at == 0 || isVowelLetter(w[at - 1])) return false;
       for (size_t i = 0; i < at; ++i)
@@ -85,8 +94,10 @@ bool holds(const Rule& r, const std::string& w, size_t at) {
         if (isVowelLetter(w[i]) || w[i] == 'y') return false;
       return true;
     }
-    case Cond::BEFORE_VOWEL: return end < w.size() && isVowelLetter(w[end]);
-    case Cond::REST_NOT_E: return rest != "e";
+    case Cond::BEFORE_VOWEL:
+      return end < w.size() && isVowelLetter(w[end]);
+    case Cond::REST_NOT_E:
+      return rest != "e";
   }
   return false;
 }
@@ -500,9 +511,7 @@ Result<Json> checkDecodableAt(const std::string& text, const std::string& band, 
   return checkDecodable(text, toJson(*known), lexicon);
 }
 
-std::string percentText(double ratio) {
-  return text::numberToString(text::mathRound(ratio * 1000) / 10) + "%";
-}
+std::string percentText(double ratio) { return text::numberToString(text::mathRound(ratio * 1000) / 10) + "%"; }
 
 Result<Json> decodabilityIssues(const Json& result, const Json& threshold) {
   double minRatio = 0;

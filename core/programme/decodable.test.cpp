@@ -147,8 +147,12 @@ TEST(Decodable, NamesPossessivesForeignLettersAndTricky) {
 
 TEST(Decodable, IssueMessagesAtTheBorders) {
   auto result = [](int decodable, int counted) {
-    return Json{{"words", Json::array()}, {"counted", counted}, {"decodable", decodable}, {"tricky", 0},
-                {"out", 0},             {"ratio", static_cast<double>(decodable) / counted}};
+    return Json{{"words", Json::array()},
+                {"counted", counted},
+                {"decodable", decodable},
+                {"tricky", 0},
+                {"out", 0},
+                {"ratio", static_cast<double>(decodable) / counted}};
   };
   EXPECT_EQ(decodabilityIssues(result(4, 5), "MINIBOOK").value(), Json::array());
   EXPECT_EQ(decodabilityIssues(result(3, 4), "INT_PASSAGE").value(), Json::array());
@@ -161,8 +165,8 @@ TEST(Decodable, IssueMessagesAtTheBorders) {
   EXPECT_EQ(percentText(1), "100%");
 
   Json r = checkDecodable("pat pat tip sat", {{"sounds", {"s", "a", "t"}}}, Json());
-  EXPECT_EQ(decodabilityIssues(r, "MINIBOOK").value(),
-            Json({"decodable 25% is below 80% (1 of 4 words)", "3 out-of-syllabus words (max 0): pat (p); tip (i, p)"}));
+  EXPECT_EQ(decodabilityIssues(r, "MINIBOOK").value(), Json({"decodable 25% is below 80% (1 of 4 words)",
+                                                             "3 out-of-syllabus words (max 0): pat (p); tip (i, p)"}));
   EXPECT_EQ(decodabilityIssues(r, Json{{"min_ratio", 0.2}, {"max_out", 2}}).value(),
             Json({"3 out-of-syllabus words (max 2): pat (p); tip (i, p)"}));
   EXPECT_EQ(decodabilityIssues(r, Json{{"min_ratio", 0.2}, {"max_out", nullptr}}).value(), Json::array());

@@ -68,20 +68,20 @@ struct SpellingRow {
 
 const std::vector<SpellingRow>& spellingTable() {
   static const std::vector<SpellingRow> rows = {
-      {"ay", "ai", "ay", false},         {"oy", "oi", "oy", false},         {"ea", "ee", "ea", false},
-      {"igh", "ie", "igh", false},       {"ir", "ir", "ir", false},         {"ur", "ur", "ur", false},
-      {"ew", "ue", "ew", false},         {"aw", "or", "aw", false},         {"au", "or", "au", false},
-      {"al", "or", "al", false},         {"a", "or", "al", false},          {"y", "ee", "y_ee", false},
-      {"y", "ie", "y_ie", false},        {"ow", "oa", "ow_oa", false},      {"ow", "ou", "ow_ou", false},
-      {"c", "s", "soft_c", false},       {"ce", "s", "soft_c", true},       {"g", "j", "soft_g", false},
-      {"ge", "j", "soft_g", true},       {"ph", "f", "ph", false},          {"air", "air", "air", false},
-      {"ear", "ear", "ear", false},      {"are", "air", "are", false},      {"kn", "n", nullptr, false},
-      {"wr", "r", nullptr, false},       {"mb", "m", nullptr, false},       {"s", "z", "s_z", false},
-      {"a", "schwa", "schwa", false},    {"e", "schwa", "schwa", false},    {"o", "schwa", "schwa", false},
-      {"or", "schwa", "schwa", false},   {"a", "ai", "long_vowel", false},  {"i", "ie", "long_vowel", false},
-      {"o", "oa", "long_vowel", false},  {"ou", "oo_long", "ou_oo", false}, {"pp", "p", nullptr, true},
-      {"nn", "n", nullptr, true},        {"mm", "m", nullptr, true},        {"dd", "d", nullptr, true},
-      {"ed", "t", nullptr, false},       {"ed", "d", nullptr, false},       {"ed", "ed_id", nullptr, false},
+      {"ay", "ai", "ay", false},        {"oy", "oi", "oy", false},         {"ea", "ee", "ea", false},
+      {"igh", "ie", "igh", false},      {"ir", "ir", "ir", false},         {"ur", "ur", "ur", false},
+      {"ew", "ue", "ew", false},        {"aw", "or", "aw", false},         {"au", "or", "au", false},
+      {"al", "or", "al", false},        {"a", "or", "al", false},          {"y", "ee", "y_ee", false},
+      {"y", "ie", "y_ie", false},       {"ow", "oa", "ow_oa", false},      {"ow", "ou", "ow_ou", false},
+      {"c", "s", "soft_c", false},      {"ce", "s", "soft_c", true},       {"g", "j", "soft_g", false},
+      {"ge", "j", "soft_g", true},      {"ph", "f", "ph", false},          {"air", "air", "air", false},
+      {"ear", "ear", "ear", false},     {"are", "air", "are", false},      {"kn", "n", nullptr, false},
+      {"wr", "r", nullptr, false},      {"mb", "m", nullptr, false},       {"s", "z", "s_z", false},
+      {"a", "schwa", "schwa", false},   {"e", "schwa", "schwa", false},    {"o", "schwa", "schwa", false},
+      {"or", "schwa", "schwa", false},  {"a", "ai", "long_vowel", false},  {"i", "ie", "long_vowel", false},
+      {"o", "oa", "long_vowel", false}, {"ou", "oo_long", "ou_oo", false}, {"pp", "p", nullptr, true},
+      {"nn", "n", nullptr, true},       {"mm", "m", nullptr, true},        {"dd", "d", nullptr, true},
+      {"ed", "t", nullptr, false},      {"ed", "d", nullptr, false},       {"ed", "ed_id", nullptr, false},
   };
   return rows;
 }
@@ -170,8 +170,8 @@ ParsedSpec parseSpec(const std::string& spec) {
       p.issues.push_back("only one suffix");
       continue;
     }
-    const bool between = i > 0 && raw[i - 1].kind == Token::SPELLING && i + 1 < raw.size() &&
-                         raw[i + 1].kind == Token::SPELLING;
+    const bool between =
+        i > 0 && raw[i - 1].kind == Token::SPELLING && i + 1 < raw.size() && raw[i + 1].kind == Token::SPELLING;
     if (!between) p.issues.push_back("\"" + t.raw + "\" must sit between two sounds");
     if (t.kind == Token::SUFFIX) sawSuffix = true;
     p.tokens.push_back(t);
@@ -236,15 +236,21 @@ const PhonemeTable& builtinPhonemeTable() {
 
 // ---- built-in content
 
+// Each file is parsed on first use only: the checker never needs the unit lessons, the largest file.
 const Json& phonicsContent(std::string_view file) {
-  static const std::vector<std::string> names = {"layer1", "layer2", "tricky", "names", "contrast", "alien", "units"};
-  static const std::vector<Json> files = [] {
-    std::vector<Json> out;
-    for (const std::string& n : names) out.push_back(loadFile("phonics/" + n + ".json"));
-    return out;
-  }();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == file) return files[i];
+#define VRD_PHONICS_FILE(name)                                    \
+  if (file == name) {                                             \
+    static const Json parsed = loadFile("phonics/" name ".json"); \
+    return parsed;                                                \
+  }
+  VRD_PHONICS_FILE("layer1")
+  VRD_PHONICS_FILE("layer2")
+  VRD_PHONICS_FILE("tricky")
+  VRD_PHONICS_FILE("names")
+  VRD_PHONICS_FILE("contrast")
+  VRD_PHONICS_FILE("alien")
+  VRD_PHONICS_FILE("units")
+#undef VRD_PHONICS_FILE
   return kNull;
 }
 
@@ -545,9 +551,8 @@ Json buildPatternWord(const std::string& spec) {
   }
   if (syllables.size() == 2) features.push_back("two_syllable");
   if (syllables.size() >= 3) features.push_back("multi_syllable");
-  Json record = {{"word", word},         {"spec", spec},         {"segments", segments},
-                 {"syllables", syllables}, {"patterns", patterns}, {"features", features},
-                 {"clusters", clusters}};
+  Json record = {{"word", word},         {"spec", spec},         {"segments", segments}, {"syllables", syllables},
+                 {"patterns", patterns}, {"features", features}, {"clusters", clusters}};
   if (p.hasSuffix) {
     features.push_back("suffix_" + p.suffix);
     record["features"] = features;
@@ -558,7 +563,7 @@ Json buildPatternWord(const std::string& spec) {
   }
 
   static const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> silentSplits = {
-      {"kn", {"k", "n"}}, {"wr", {"w", "r"}},  {"mb", {"m", "b"}}, {"igh", {"i", "gh"}},
+      {"kn", {"k", "n"}}, {"wr", {"w", "r"}}, {"mb", {"m", "b"}}, {"igh", {"i", "gh"}},
       {"ce", {"c", "e"}}, {"ge", {"g", "e"}}, {"al", {"a", "l"}}};
   static const std::set<std::string> silentFirst = {"kn", "wr"};
   Json parts = Json::array();
@@ -650,9 +655,8 @@ Json contrastPacksFor(const Json& packsIn, const Json& tags, const Json& focus) 
 // ---- plans
 
 Json phonicsPlanOf(const Json& cohort) {
-  const Json& config = cohort.is_object() && cohort.contains("config") && cohort["config"].is_object()
-                           ? cohort["config"]
-                           : cohort;
+  const Json& config =
+      cohort.is_object() && cohort.contains("config") && cohort["config"].is_object() ? cohort["config"] : cohort;
   return roster::configValue(config.is_object() ? config : Json::object(), "phonics_plan");
 }
 

@@ -16,12 +16,12 @@ using Json = text::Json;
 const std::vector<std::string>& extraSounds();
 
 // Built-in content (parsed once). Each is the JSON value the operations hand out for a null argument.
-const Json& builtinPhonemes();  // the 42 phoneme records
-const Json& builtinLayer1();    // layer-1 word records, groups G1…G7 in order
-const Json& builtinLayer2();    // layer-2 word records, the 36 lists in order
-const Json& builtinTricky();    // the 72 tricky words in teaching order, then friend and school
-const Json& builtinNames();     // proper names that are always readable
-const Json& builtinPacks();     // the contrast packs
+const Json& builtinPhonemes();                      // the 42 phoneme records
+const Json& builtinLayer1();                        // layer-1 word records, groups G1…G7 in order
+const Json& builtinLayer2();                        // layer-2 word records, the 36 lists in order
+const Json& builtinTricky();                        // the 72 tricky words in teaching order, then friend and school
+const Json& builtinNames();                         // proper names that are always readable
+const Json& builtinPacks();                         // the contrast packs
 const Json& phonicsContent(std::string_view file);  // a whole content file under phonics/, or null
 
 // A content argument: null (or absent) gives the built-in value.

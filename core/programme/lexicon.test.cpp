@@ -10,11 +10,10 @@ namespace vrd::programme {
 namespace {
 
 TEST(Lexicon, Layer1Records) {
-  EXPECT_EQ(buildWordRecord(Json(), "", "th/th_voiced i s"),
-            Json({{"word", "this"},
-                  {"phoneme_boxes", {"th", "i", "s"}},
-                  {"phoneme_ids", {"th_voiced", "i", "s"}},
-                  {"blending_mode", "CONTINUOUS"}}));
+  EXPECT_EQ(buildWordRecord(Json(), "", "th/th_voiced i s"), Json({{"word", "this"},
+                                                                   {"phoneme_boxes", {"th", "i", "s"}},
+                                                                   {"phoneme_ids", {"th_voiced", "i", "s"}},
+                                                                   {"blending_mode", "CONTINUOUS"}}));
   Json duck = buildWordRecord(Json(), "duck", "d u ck");
   EXPECT_EQ(duck["phoneme_ids"], Json({"d", "u", "c_k"}));
   EXPECT_EQ(duck["blending_mode"], "SUCCESSIVE");
@@ -39,8 +38,10 @@ TEST(Lexicon, DecodableWordsFocusFirst) {
   EXPECT_EQ(findWord(bank, "  CAT ")["word"], "cat");
   EXPECT_TRUE(findWord(bank, "ca").is_null());
   // A review week focuses on the whole group.
-  Json status = {{"is_spiral_review_week", true}, {"current", Json::array()},
-                 {"review", {"s", "a", "t", "i", "p", "n"}}, {"mastered", {"s", "a", "t", "i", "p", "n"}}};
+  Json status = {{"is_spiral_review_week", true},
+                 {"current", Json::array()},
+                 {"review", {"s", "a", "t", "i", "p", "n"}},
+                 {"mastered", {"s", "a", "t", "i", "p", "n"}}};
   EXPECT_EQ(focusSounds(status).size(), 6u);
   EXPECT_EQ(decodableWordsForStatus(bank, status).size(), 3u);
   EXPECT_EQ(taughtSounds({{"mastered", {"t", "s"}}, {"current", {"a", "s"}}}), Json({"s", "a", "t"}));
@@ -82,8 +83,7 @@ TEST(Lexicon, Layer2Records) {
   EXPECT_EQ(buildPatternWord("s n ow")["segments"][2]["sound"], "");
   EXPECT_EQ(buildPatternWord("s n ow/oa")["segments"][2]["pattern"], "ow_oa");
   EXPECT_EQ(buildPatternWord("m ar . k e t")["features"], Json({"two_syllable"}));
-  EXPECT_EQ(buildPatternWord("e . l e/schwa . ph a/schwa n t")["features"],
-            Json({"blend_end", "multi_syllable"}));
+  EXPECT_EQ(buildPatternWord("e . l e/schwa . ph a/schwa n t")["features"], Json({"blend_end", "multi_syllable"}));
 }
 
 TEST(Lexicon, Layer2Issues) {

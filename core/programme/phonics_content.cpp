@@ -37,7 +37,9 @@ std::vector<std::string> stringList(const Json& v) {
       if (x.is_string()) out.push_back(x.get<std::string>());
   return out;
 }
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 std::string n2s(size_t n) { return std::to_string(n); }
 
 struct Problems {
@@ -52,11 +54,11 @@ struct Problems {
 
 const std::vector<int> kGroupCounts = {25, 76, 104, 67, 60, 59, 53};
 const std::vector<std::string> kLists = {
-    "a_e",     "e_e",        "i_e",       "o_e",         "u_e",        "silent",     "y_ee",       "y_ie",  "ay",
-    "oy",      "ea",         "igh",       "ow_oa",       "ow_ou",      "ir",         "ur",         "er",    "ew",
-    "aw",      "au",         "al",        "soft_c",      "soft_g",     "ph",         "air",        "ear",   "are",
-    "blend_start", "blend_end", "syllables", "suffix_ed", "suffix_ing", "suffix_er", "suffix_est", "suffix_ly",
-    "course_b2"};
+    "a_e",       "e_e",        "i_e",       "o_e",         "u_e",       "silent",    "y_ee",      "y_ie",
+    "ay",        "oy",         "ea",        "igh",         "ow_oa",     "ow_ou",     "ir",        "ur",
+    "er",        "ew",         "aw",        "au",          "al",        "soft_c",    "soft_g",    "ph",
+    "air",       "ear",        "are",       "blend_start", "blend_end", "syllables", "suffix_ed", "suffix_ing",
+    "suffix_er", "suffix_est", "suffix_ly", "course_b2"};
 
 // A layer-2 word shows its list when the list's pattern, feature or sound is in it.
 bool showsList(const Json& rec, const std::string& list) {
@@ -80,8 +82,9 @@ void checkLayer1(Problems& p, std::set<std::string>& words) {
     const std::string key = "G" + std::to_string(g);
     const std::vector<std::string> specs = stringList(member(groups, key.c_str()));
     if (static_cast<int>(specs.size()) != kGroupCounts[static_cast<size_t>(g - 1)])
-      p.add(F, key, "expected " + std::to_string(kGroupCounts[static_cast<size_t>(g - 1)]) + " words, got " +
-                        n2s(specs.size()));
+      p.add(
+          F, key,
+          "expected " + std::to_string(kGroupCounts[static_cast<size_t>(g - 1)]) + " words, got " + n2s(specs.size()));
     const Json known = {{"sounds", soundsThroughGroup(g)}, {"patterns", Json::array()}, {"tricky", Json::array()}};
     for (const std::string& spec : specs) {
       const Json rec = buildWordRecord(Json(), "", Json(spec));
@@ -158,8 +161,8 @@ void checkTricky(Problems& p, const std::set<std::string>& bankWords) {
   expected.push_back("friend");
   expected.push_back("school");
   static const std::map<std::string, std::string> step1Units = {
-      {"I", "sh"}, {"the", "th"}, {"he", "qu"}, {"she", "qu"}, {"me", "ou"}, {"we", "ou"},
-      {"be", "oi"}, {"was", "ue"}, {"to", "er"}, {"do", "er"}, {"are", "ar"}, {"all", "ar"}};
+      {"I", "sh"},  {"the", "th"}, {"he", "qu"}, {"she", "qu"}, {"me", "ou"},  {"we", "ou"},
+      {"be", "oi"}, {"was", "ue"}, {"to", "er"}, {"do", "er"},  {"are", "ar"}, {"all", "ar"}};
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& t = list[i];
     const std::string w = str(t, "word");
@@ -172,7 +175,8 @@ void checkTricky(Problems& p, const std::set<std::string>& bankWords) {
     long long last = -1;
     if (good)
       for (const Json& x : idx) {
-        good = good && x.is_number_integer() && x.get<long long>() > last && x.get<long long>() < static_cast<long long>(len);
+        good = good && x.is_number_integer() && x.get<long long>() > last &&
+               x.get<long long>() < static_cast<long long>(len);
         if (good) last = x.get<long long>();
       }
     if (!good) p.add(F, at, "tricky_indices must be rising letter positions of the word");
@@ -191,9 +195,9 @@ void checkTricky(Problems& p, const std::set<std::string>& bankWords) {
     } else {
       bool numeric = !unit.empty() && unit.size() <= 2 && std::all_of(unit.begin(), unit.end(), ::isdigit);
       if (!numeric || std::stoi(unit) < 1 || std::stoi(unit) > 13) p.add(F, at, "unit must be \"1\"–\"13\"");
-      const std::set<std::string> bands =
-          w == "of" ? std::set<std::string>{"RED"}
-                    : step == 2 ? std::set<std::string>{"YELLOW", "GREEN"} : std::set<std::string>{"BLUE", "PURPLE"};
+      const std::set<std::string> bands = w == "of"   ? std::set<std::string>{"RED"}
+                                          : step == 2 ? std::set<std::string>{"YELLOW", "GREEN"}
+                                                      : std::set<std::string>{"BLUE", "PURPLE"};
       if (!bands.count(band)) p.add(F, at, "band is not one of the step's colours");
     }
   }
@@ -252,10 +256,10 @@ void checkNamesAndPacks(Problems& p) {
     const char* id;
     std::vector<std::string> tags;
   };
-  const std::vector<Pack> packs = {{"thin-tin", {"A-th"}},         {"this-dis", {"A-th"}},   {"fan-van", {"A-vf"}},
-                                   {"seat-sit", {"A-vw"}},         {"pin-pen-pan", {"A-vw"}}, {"gate-get", {"A-vw"}},
-                                   {"correct-collect", {}},        {"ten-tent", {"E-cd"}},    {"sport-support", {"E-ep"}},
-                                   {"bad-dad", {"E-bd"}},          {"big-dig", {"E-bd"}}};
+  const std::vector<Pack> packs = {{"thin-tin", {"A-th"}},  {"this-dis", {"A-th"}},    {"fan-van", {"A-vf"}},
+                                   {"seat-sit", {"A-vw"}},  {"pin-pen-pan", {"A-vw"}}, {"gate-get", {"A-vw"}},
+                                   {"correct-collect", {}}, {"ten-tent", {"E-cd"}},    {"sport-support", {"E-ep"}},
+                                   {"bad-dad", {"E-bd"}},   {"big-dig", {"E-bd"}}};
   const Json& got = builtinPacks();
   if (!got.is_array() || got.size() != packs.size()) {
     p.add(F, "packs", "expected 11 packs");
@@ -305,8 +309,7 @@ void checkAlien(Problems& p) {
   for (const std::string& lesson : lessonCodes())
     for (const char* track : {"B1", "B2"}) {
       const std::vector<std::string> words = stringList(member(member(file, lesson.c_str()), track));
-      if (words.size() < 2 || words.size() > 7)
-        p.add("alien.json", lesson + "." + track, "lists hold 2–7 words");
+      if (words.size() < 2 || words.size() > 7) p.add("alien.json", lesson + "." + track, "lists hold 2–7 words");
     }
 }
 
@@ -391,13 +394,15 @@ void checkLessons(Problems& p) {
       for (size_t q = 0; q < quiz.size(); ++q) {
         const Json& item = quiz[q];
         const std::string qat = at + ".quiz_bank[" + n2s(q) + "]";
-        if (str(item, "quiz_item_id") != unit + "-q" + n2s(q + 1)) p.add(F, qat, "id must be " + unit + "-q" + n2s(q + 1));
+        if (str(item, "quiz_item_id") != unit + "-q" + n2s(q + 1))
+          p.add(F, qat, "id must be " + unit + "-q" + n2s(q + 1));
         auto texts = quizItemTexts(item, Json());
         if (!texts) {
           p.add(F, qat, texts.error().message);
           continue;
         }
-        if (str(item, "skill_id") != texts.value()["skill_id"]) p.add(F, qat, "skill_id must be " + texts.value()["skill_id"].get<std::string>());
+        if (str(item, "skill_id") != texts.value()["skill_id"])
+          p.add(F, qat, "skill_id must be " + texts.value()["skill_id"].get<std::string>());
         const std::string src = str(item, "source_unit").empty() ? unit : str(item, "source_unit");
         if (!isUnit(src) || unitIndex(src) > index) p.add(F, qat, "source_unit must be this unit or an earlier one");
         (unitIndex(src) < index ? earlier : current) += 1;

@@ -71,9 +71,8 @@ VRD_OP("programme.validatePhonicsContent", 0, 0, "()", [](const Args&) -> Json {
 
 // ---- decodability
 
-VRD_OP("programme.checkDecodable", 2, 3, "(text, known, lexicon = null)", [](const Args& a) -> Json {
-  return checkDecodable(textArg(a, 0, "text"), a.obj(1, "known"), a.at(2));
-});
+VRD_OP("programme.checkDecodable", 2, 3, "(text, known, lexicon = null)",
+       [](const Args& a) -> Json { return checkDecodable(textArg(a, 0, "text"), a.obj(1, "known"), a.at(2)); });
 VRD_OP("programme.checkDecodableAt", 3, 4, "(text, band, lesson, lexicon = null)", [](const Args& a) -> Json {
   return unwrap(checkDecodableAt(textArg(a, 0, "text"), textOf(a, 1), textOf(a, 2), a.at(3)));
 });
@@ -102,10 +101,10 @@ VRD_OP("programme.pickQuiz", 1, 3, "(lesson, n = 5, seed = 0)", [](const Args& a
 
 // ---- chains, alien words, labels
 
-VRD_OP("programme.chainStep", 2, 2, "(words, index)", [](const Args& a) -> Json {
-  return unwrap(chainStep(a.arr(0, "words"), a.integer(1, "index")));
-});
-VRD_OP("programme.chainWidthEm", 1, 1, "(frame)", [](const Args& a) -> Json { return chainWidthEm(a.obj(0, "frame")); });
+VRD_OP("programme.chainStep", 2, 2, "(words, index)",
+       [](const Args& a) -> Json { return unwrap(chainStep(a.arr(0, "words"), a.integer(1, "index"))); });
+VRD_OP("programme.chainWidthEm", 1, 1, "(frame)",
+       [](const Args& a) -> Json { return chainWidthEm(a.obj(0, "frame")); });
 // A plain word that the alien-word table holds keeps the table's segmentation.
 VRD_OP("programme.alienWordBoxes", 1, 1, "(word)", [](const Args& a) -> Json {
   const std::string word = a.str(0, "word");
@@ -126,17 +125,18 @@ VRD_OP("programme.alienWordBoxes", 1, 1, "(word)", [](const Args& a) -> Json {
   }
   return displayWordOf(displayBoxes(Json(word)));
 });
-VRD_OP("programme.soundLabelId", 1, 1, "(label)", [](const Args& a) -> Json { return soundLabelId(a.str(0, "label")); });
+VRD_OP("programme.soundLabelId", 1, 1, "(label)",
+       [](const Args& a) -> Json { return soundLabelId(a.str(0, "label")); });
 VRD_OP("programme.contrastTags", 0, 0, "()", [](const Args&) -> Json { return contrastTags(); });
 
 // ---- display cells, bottle caps and trap cards
 
 VRD_OP("programme.displayCells", 1, 1, "(word)", [](const Args& a) -> Json { return unwrap(displayCells(a.at(0))); });
 VRD_OP("programme.bottleCaps", 1, 1, "(caps)", [](const Args& a) -> Json { return unwrap(bottleCaps(a.at(0))); });
-VRD_OP("programme.trapCard", 2, 4, "(kind, id, library = null, packs = null)", [](const Args& a) -> Json {
-  return unwrap(trapCard(a.str(0, "kind"), a.str(1, "id"), a.at(2), a.at(3)));
-});
-VRD_OP("programme.trapCardState", 1, 1, "(card)", [](const Args& a) -> Json { return trapCardState(a.obj(0, "card")); });
+VRD_OP("programme.trapCard", 2, 4, "(kind, id, library = null, packs = null)",
+       [](const Args& a) -> Json { return unwrap(trapCard(a.str(0, "kind"), a.str(1, "id"), a.at(2), a.at(3))); });
+VRD_OP("programme.trapCardState", 1, 1, "(card)",
+       [](const Args& a) -> Json { return trapCardState(a.obj(0, "card")); });
 VRD_OP("programme.trapCardAction", 3, 3, "(card, state, action)",
        [](const Args& a) -> Json { return trapCardAction(a.obj(0, "card"), a.at(1), a.at(2)); });
 VRD_OP("programme.trapCardView", 2, 2, "(card, state)",
@@ -144,12 +144,12 @@ VRD_OP("programme.trapCardView", 2, 2, "(card, state)",
 
 // ---- lesson codes and Igbo letters
 
-VRD_OP("programme.lessonCode", 3, 3, "(season, band, lesson)", [](const Args& a) -> Json {
-  return unwrap(lessonCode(textOf(a, 0), textOf(a, 1), textOf(a, 2)));
-});
+VRD_OP("programme.lessonCode", 3, 3, "(season, band, lesson)",
+       [](const Args& a) -> Json { return unwrap(lessonCode(textOf(a, 0), textOf(a, 1), textOf(a, 2))); });
 VRD_OP("programme.seasonLessonCode", 2, 2, "(season, lesson)",
        [](const Args& a) -> Json { return unwrap(seasonLessonCode(textOf(a, 0), textOf(a, 1))); });
-VRD_OP("programme.parseLessonCode", 1, 1, "(text)", [](const Args& a) -> Json { return parseLessonCode(textOf(a, 0)); });
+VRD_OP("programme.parseLessonCode", 1, 1, "(text)",
+       [](const Args& a) -> Json { return parseLessonCode(textOf(a, 0)); });
 VRD_OP("programme.insertIgboLetter", 4, 4, "(value, selectionStart, selectionEnd, letter)", [](const Args& a) -> Json {
   // A field without a selection reports null: that counts as the end, like any position out of range.
   auto position = [&](size_t i) { return a.at(i).is_number() ? a.at(i).get<double>() : -1.0; };

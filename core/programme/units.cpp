@@ -218,7 +218,8 @@ Result<Json> quizItemTexts(const Json& item, const Json& bankIn) {
     if (kind == "BLEND_WORD") {
       prompt = "Sound it out and read it:  " + target;
       hint = join(boxes, " - ") + " → " + target + ".";
-      if (coda && boxes.size() >= 2) hint += " Every sound at the end, no dropped " + boxes[boxes.size() - 2] + boxes.back() + ".";
+      if (coda && boxes.size() >= 2)
+        hint += " Every sound at the end, no dropped " + boxes[boxes.size() - 2] + boxes.back() + ".";
     } else {
       prompt = "Say each sound you hear in \"" + target + "\". How many sounds?";
       hint = join(boxes, " - ") + ": " + std::to_string(boxes.size()) + " sounds.";
@@ -237,8 +238,9 @@ Result<Json> quizItemTexts(const Json& item, const Json& bankIn) {
                                                  "SYNTAX_ARTICLE"};
     skill = str(item, "skill_id");
     if (!syntax.count(skill))
-      return Error{"BAD_REQUEST", "A story question's skill is one of SYNTAX_GENDER_PRONOUN, SYNTAX_PLURAL_S, "
-                                  "SYNTAX_PAST_TENSE, SYNTAX_ARTICLE."};
+      return Error{"BAD_REQUEST",
+                   "A story question's skill is one of SYNTAX_GENDER_PRONOUN, SYNTAX_PLURAL_S, "
+                   "SYNTAX_PAST_TENSE, SYNTAX_ARTICLE."};
   } else {
     return Error{"BAD_REQUEST", "Unknown quiz item kind \"" + kind + "\"."};
   }
@@ -332,9 +334,9 @@ std::vector<std::string> alienBoxes(const std::string& word) {
 }
 
 Json displayWordOf(const std::vector<std::string>& boxes) {
-  static const std::set<std::string> vowels = {"a",  "e",  "i",  "o",  "u",  "y",  "ai", "oa", "ie", "ee",
-                                               "or", "oo", "ue", "er", "ar", "ou", "oi", "ay", "oy", "ea",
-                                               "igh", "ow", "ir", "ur", "ew", "aw", "au"};
+  static const std::set<std::string> vowels = {"a",  "e",  "i",   "o",  "u",  "y",  "ai", "oa", "ie",
+                                               "ee", "or", "oo",  "ue", "er", "ar", "ou", "oi", "ay",
+                                               "oy", "ea", "igh", "ow", "ir", "ur", "ew", "aw", "au"};
   Json out = Json::array();
   std::string word;
   for (size_t i = 0; i < boxes.size(); ++i) {

@@ -12,7 +12,8 @@ namespace {
 Json lessonWith(const std::string& unit, int current, int earlier) {
   Json bank = Json::array();
   for (int i = 0; i < current; ++i) bank.push_back({{"quiz_item_id", "c" + std::to_string(i)}});
-  for (int i = 0; i < earlier; ++i) bank.push_back({{"quiz_item_id", "o" + std::to_string(i)}, {"source_unit", "G1W1"}});
+  for (int i = 0; i < earlier; ++i)
+    bank.push_back({{"quiz_item_id", "o" + std::to_string(i)}, {"source_unit", "G1W1"}});
   return {{"unit", unit}, {"quiz_bank", bank}};
 }
 std::vector<std::string> ids(const Json& items) {
@@ -37,8 +38,8 @@ TEST(Units, IndexesAndWeeks) {
   EXPECT_EQ(unitForWeek(config, "UGO", 2), Json({{"unit", "G1W1"}, {"lesson_number", 2}}));
   EXPECT_EQ(unitForWeek(config, "UGO", 5), Json({{"unit", "G1W4"}, {"lesson_number", 5}}));
   EXPECT_EQ(unitForWeek(config, "ODUM", 3), Json({{"unit", "G4W2"}, {"lesson_number", 3}}));
-  EXPECT_TRUE(unitForWeek(config, "UGO", 0).is_null());        // not started, not the week before
-  EXPECT_TRUE(unitForWeek(config, "UGO", 2 + 28).is_null());   // complete
+  EXPECT_TRUE(unitForWeek(config, "UGO", 0).is_null());       // not started, not the week before
+  EXPECT_TRUE(unitForWeek(config, "UGO", 2 + 28).is_null());  // complete
   EXPECT_TRUE(unitForWeek(config, "ENYI", 2).is_null());
   EXPECT_TRUE(unitForWeek(config, "UGO", 2.5).is_null());
   EXPECT_EQ(unitLessonFor(Json(), config, "UGO", 3)["title"], "Tick Tock at the Tap");
@@ -55,7 +56,8 @@ TEST(Units, SkillsAndQuizTexts) {
                          {"tricky_words", {"the"}}}}};
   EXPECT_EQ(unitSkills(lesson, Json()),
             Json({"PHONEME_c_k", "PHONEME_e", "BLEND_CVC", "BLEND_CCVC", "CODA_ND", "TRICKY_THE"}));
-  Json mend = api::callJson("programme.unitSkills", {{{"unit", "G2W3"}, {"phonics_steps", {{"blend_words", {"mend"}}}}}});
+  Json mend =
+      api::callJson("programme.unitSkills", {{{"unit", "G2W3"}, {"phonics_steps", {{"blend_words", {"mend"}}}}}});
   EXPECT_EQ(mend["value"], Json({"BLEND_CVC", "CODA_ND"}));
 
   auto texts = [](Json item) { return quizItemTexts(item, Json()).value(); };
@@ -69,8 +71,9 @@ TEST(Units, SkillsAndQuizTexts) {
   EXPECT_EQ(texts({{"kind", "SEGMENT_WORD"}, {"target", "duck"}})["answer_hint"], "d - u - ck: 3 sounds.");
   EXPECT_EQ(texts({{"kind", "READ_TRICKY"}, {"target", "was"}})["answer_hint"],
             "\"was\" — say the whole word. Tricky part: \"as\"; it does not sound the way it looks.");
-  EXPECT_EQ(texts({{"kind", "PICK_PICTURE"}, {"target", "s"}, {"picture", {{"choices", {"cup", "sun"}}, {"answer", "sun"}}}})
-                ["answer_hint"],
+  EXPECT_EQ(texts({{"kind", "PICK_PICTURE"},
+                   {"target", "s"},
+                   {"picture", {{"choices", {"cup", "sun"}}, {"answer", "sun"}}}})["answer_hint"],
             "sun (not cup). Say both names slowly first.");
   EXPECT_EQ(texts({{"kind", "SAY_SOUND"}, {"target", "s"}, {"prompt_en", "Own words"}})["prompt_en"], "Own words");
   EXPECT_FALSE(quizItemTexts({{"kind", "SAY_SOUND"}, {"target", "zz"}}, Json()).ok());
@@ -129,9 +132,11 @@ TEST(Units, WordChains) {
 TEST(Units, AlienWordsAndSoundLabels) {
   EXPECT_EQ(alienBoxes("shink"), V({"sh", "i", "n", "k"}));
   EXPECT_EQ(alienBoxes("thoop"), V({"th", "oo", "p"}));
-  EXPECT_EQ(displayWordOf({"g", "oa", "m"}),
-            Json({{"word", "goam"},
-                  {"boxes", {{{"text", "g"}, {"mark", "dot"}}, {{"text", "oa"}, {"mark", "dash"}}, {{"text", "m"}, {"mark", "dot"}, {"stop", true}}}}}));
+  EXPECT_EQ(displayWordOf({"g", "oa", "m"}), Json({{"word", "goam"},
+                                                   {"boxes",
+                                                    {{{"text", "g"}, {"mark", "dot"}},
+                                                     {{"text", "oa"}, {"mark", "dash"}},
+                                                     {{"text", "m"}, {"mark", "dot"}, {"stop", true}}}}}));
   EXPECT_FALSE(displayWordOf({"f", "ee"})["boxes"][1].contains("stop"));
   // "shink" is in the alien-word table as sh|i|n|k; a word outside it is cut greedily.
   EXPECT_EQ(api::callJson("programme.alienWordBoxes", {"Shink"})["value"]["boxes"].size(), 4u);
