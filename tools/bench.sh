@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
 build/native/bin/vrdcore_bench --benchmark_min_time=0.2
 node bench/web/boundary.bench.mjs
+node bench/web/phonics.bench.mjs
 node bench/app/lock-screen.bench.mjs
 node bench/roster/roster.bench.mjs
 node bench/store/store.bench.mjs

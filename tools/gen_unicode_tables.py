@@ -95,12 +95,15 @@ def main():
 
     ccc = {}
     marks = []
+    letters = []
     decomp = {}  # canonical mappings only, one level deep
     lower = {}
     upper = {}
     for cp, fields in parse_unicode_data(os.path.join(ucd, "UnicodeData.txt")):
         if fields[2].startswith("M"):
             marks.append(cp)
+        if fields[2].startswith("L"):
+            letters.append(cp)
         if int(fields[3]) != 0:
             ccc[cp] = int(fields[3])
         d = fields[5]
@@ -149,6 +152,7 @@ def main():
 
     ccc_runs = ranges_of(sorted(ccc.items()))
     mark_runs = ranges_of([(cp, 1) for cp in sorted(marks)])
+    letter_runs = ranges_of([(cp, 1) for cp in sorted(letters)])
 
     decomp_pool, decomp_index = [], []
     for cp in sorted(decomp):
@@ -187,6 +191,8 @@ def main():
     emit_array(out, "kCcc", [v for run in ccc_runs for v in run])
     out.append("// start, end of general category M")
     emit_array(out, "kMarks", [v for run in mark_runs for v in run[:2]])
+    out.append("// start, end of general category L")
+    emit_array(out, "kLetters", [v for run in letter_runs for v in run[:2]])
     out.append("// start, end")
     emit_array(out, "kCased", [v for r in core["Cased"] for v in r])
     emit_array(out, "kCaseIgnorable", [v for r in core["Case_Ignorable"] for v in r])

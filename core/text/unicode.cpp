@@ -17,6 +17,8 @@ extern const uint32_t kCcc[];
 extern const size_t kCccSize;
 extern const uint32_t kMarks[];
 extern const size_t kMarksSize;
+extern const uint32_t kLetters[];
+extern const size_t kLettersSize;
 extern const uint32_t kCased[];
 extern const size_t kCasedSize;
 extern const uint32_t kCaseIgnorable[];
@@ -262,5 +264,8 @@ std::string foldAccents(std::string_view s) {
 }
 
 const char* unicodeVersion() { return ucd::kVersion; }
+
+bool isLetterCodePoint(char32_t cp) { return findRange(ucd::kLetters, ucd::kLettersSize, 2, cp) >= 0; }
+bool isMarkCodePoint(char32_t cp) { return isMark(cp); }
 
 }  // namespace vrd::text

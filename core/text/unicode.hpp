@@ -13,6 +13,9 @@ std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
 // The accent fold: NFD, drop combining marks (general category M*), lower-case.
 std::string foldAccents(std::string_view s);
+// General category L* (letters) and M* (combining marks) of one code point.
+bool isLetterCodePoint(char32_t cp);
+bool isMarkCodePoint(char32_t cp);
 // The Unicode version the tables were generated from, e.g. "15.0.0".
 const char* unicodeVersion();
 
