@@ -55,7 +55,7 @@ it("suggests, saves and changes the buddy groups of the children present", async
   await page.getByLabel("Move Zikora").selectOption({ label: "A new group" });
   await page.getByText("Saved, changed by a teacher").waitFor();
   await page.getByText("Zikora (buddy)").waitFor();
-  await page.getByText("On their own: move someone in, or move them to A3.").waitFor();
+  await page.getByText("On their own: move someone in, or move them to A3.").first().waitFor();
 
   // Uche is away next time: the saved plan stays saved and Uche is no longer in it.
   await page.goto(app.url + `#/checkin?session=${id}`);

@@ -4,7 +4,7 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { startApp, type App } from "./harness";
-import { addChildren, localDate, setUpClub } from "./fixtures";
+import { addChildren, localDate, setUpClub, unlock } from "./fixtures";
 
 let app: App;
 let page: Page;
@@ -106,6 +106,7 @@ it("keeps a class saved while another window takes the check-in", async () => {
 
   const other = await page.context().newPage();
   await other.goto(app.url + `#/checkin?session=${id}`);
+  await unlock(other).catch(() => undefined);
   await other.getByRole("button", { name: "Chidi absent" }).waitFor();
   await page.goto(app.url + "#/groups");
   await page.getByRole("button", { name: "Edit Stars" }).click();
@@ -122,6 +123,8 @@ it("keeps a class saved while another window takes the check-in", async () => {
   expect(await page.getByRole("row", { name: /Chidi/ }).textContent()).toContain("Not in a class yet");
   expect(await page.getByRole("row", { name: /Nkechi/ }).textContent()).toContain("Stars · INT");
   await other.reload();
+  await unlock(other).catch(() => undefined);
+  await other.getByText("0 present · 2 absent · 1 not marked").waitFor();
   expect(await other.getByRole("button", { name: "Chidi absent" }).getAttribute("aria-pressed")).toBe("true");
   expect(await other.getByRole("button", { name: "Nkechi absent" }).getAttribute("aria-pressed")).toBe("true");
   await other.close();
@@ -147,5 +150,6 @@ it("refuses class changes to a teacher without the right", async () => {
   await page.getByText("Only the lead teacher can change classes.").waitFor();
   await page.getByRole("button", { name: "Delete Stars" }).click();
   await page.getByText("Only the lead teacher can change classes.").waitFor();
-  expect((await teamRows(page)).length).toBe(2);
+  // Kites (deleted), Stars and Sunrise: nothing new.
+  expect((await teamRows(page)).length).toBe(3);
 });
