@@ -124,7 +124,7 @@ export default function ClassesPage() {
         <section class="panel" aria-labelledby="waiting-h">
           <h2 id="waiting-h">Waiting for a class</h2>
           <div class="table-scroll">
-            <table class="roster">
+            <table class="class-table">
               <thead>
                 <tr>
                   <th>Child</th>

@@ -310,7 +310,7 @@ export default function GroupsPage() {
           </select>
         </label>
         <div class="table-scroll">
-          <table class="roster">
+          <table class="class-table">
             <thead>
               <tr>
                 <th>Child</th>

@@ -11,24 +11,8 @@ import "./classes.css";
 export const EDIT_REFUSED = "Only the lead teacher can change classes.";
 export const NO_CLASSES = "No classes yet. They are made by level when children have a level, or make one with New class.";
 
-export const ICON_MARKS: Record<string, string> = {
-  sun: "☀",
-  star: "★",
-  moon: "☾",
-  cloud: "☁",
-  palm: "🌴",
-  leaf: "🍃",
-  flower: "✿",
-  book: "📖",
-  drum: "🥁",
-  bird: "🐦",
-  fish: "🐟",
-  turtle: "🐢",
-  butterfly: "🦋",
-  boat: "⛵",
-  kite: "🪁",
-  pot: "🍲",
-};
+/** Marks that every system font draws; pictures without one show their initial. */
+export const ICON_MARKS: Record<string, string> = { sun: "☀", star: "★", moon: "☾", cloud: "☁", flower: "✿" };
 
 export const cap = (s: string): string => s.charAt(0).toUpperCase() + s.slice(1).toLowerCase();
 export const bandFull = (b: string): string => bandName(b).full;
@@ -37,7 +21,7 @@ export function Logo({ team }: { team: Pick<Team, "logo"> }) {
   const { icon, color } = team.logo ?? { icon: "", color: "" };
   return (
     <span class={`logo logo-${color}`} role="img" aria-label={`${cap(icon)}, ${cap(color)}`}>
-      {ICON_MARKS[icon] ?? "•"}
+      {ICON_MARKS[icon] ?? (icon ? icon.charAt(0).toUpperCase() : "•")}
     </span>
   );
 }

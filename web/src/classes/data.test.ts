@@ -127,7 +127,7 @@ describe("moves and placing", () => {
     expect(((await store.students.get("1")) as unknown as Student).team_id).toBeUndefined();
     const r = await moveToClass("1", "t-int", "Reads the Intermediate books fluently.", store);
     expect(r.group).toEqual({ student_id: "1", from: "UGO_A1", to: "ODUM_B" });
-    const a = (await store.assessments.get("a1")) as { computed_result: Record<string, unknown> };
+    const a = (await store.assessments.get("a1")) as unknown as { computed_result: Record<string, unknown> };
     expect(a.computed_result.teacher_override_group).toBe("ODUM_B");
     expect(a.computed_result.teacher_override_reason).toBe("Reads the Intermediate books fluently.");
   });
