@@ -63,7 +63,10 @@ BENCHMARK(BM_BuddySuggestion60With20Plans)->Unit(benchmark::kMicrosecond);
 
 static void BM_OneCheckInMark(benchmark::State& state) {
   Json kids = club(60, false);
-  Json session{{"class_session_id", "x"}, {"week_number", 21}, {"session_date", "2026-05-30"}, {"attendance_records", Json::array()}};
+  Json session{{"class_session_id", "x"},
+               {"week_number", 21},
+               {"session_date", "2026-05-30"},
+               {"attendance_records", Json::array()}};
   const Json ctx{{"sessions", Json::array({session})}, {"now", "2026-05-30T09:00:00.000Z"}, {"device_id", "d1"}};
   for (auto _ : state) benchmark::DoNotOptimize(vrd::roster::markAttendance(session, Json{"s1"}, "P", ctx));
 }

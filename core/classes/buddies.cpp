@@ -135,7 +135,8 @@ struct Planner {
     const std::string t = kid(r).track;
     int c = ((t == "B1" && level == "ADV") || (t == "B2" && level != "ADV")) ? 0 : 5;
     if (g.readers.size() == 1) c += level == "ADV" ? 3 : 20;
-    if (std::any_of(g.readers.begin(), g.readers.end(), [&](const std::string& x) { return kid(x).track != t; })) c += 4;
+    if (std::any_of(g.readers.begin(), g.readers.end(), [&](const std::string& x) { return kid(x).track != t; }))
+      c += 4;
     for (const auto& m : g.members())
       if (hist.lastWeek(r, m)) c += 2;
     return c;
@@ -537,7 +538,8 @@ Json groupLabels(const Json& sizes) {
     for (size_t i = 0; i < sizes.size(); ++i) {
       auto n = wholeOf(sizes[i]);
       Json& list = n && *n >= 3 ? trios : pairs;
-      list.push_back(Json{{"index", i}, {"label", std::string(&list == &trios ? "T" : "P") + std::to_string(list.size() + 1)}});
+      list.push_back(
+          Json{{"index", i}, {"label", std::string(&list == &trios ? "T" : "P") + std::to_string(list.size() + 1)}});
     }
   for (Json& p : pairs) trios.push_back(std::move(p));
   return trios;

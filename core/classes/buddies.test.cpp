@@ -9,8 +9,9 @@ using Json = vrd::text::Json;
 
 namespace {
 Json kid(const char* id, const char* group, Json extra = Json::object()) {
-  Json s{{"student_id", id},        {"learner_code", std::string("VBC-") + id}, {"display_name", id},
-         {"current_group", group},  {"age_years", 9},                           {"active", true},
+  Json s{{"student_id", id},         {"learner_code", std::string("VBC-") + id},
+         {"display_name", id},       {"current_group", group},
+         {"age_years", 9},           {"active", true},
          {"is_table_captain", false}};
   for (auto& [k, v] : extra.items()) s[k] = v;
   return s;
@@ -35,8 +36,8 @@ TEST(Buddies, TwoAdvancedBuddiesShareTheReadersByCost) {
 }
 
 TEST(Buddies, TheWeekRotatesWhoPicksFirst) {
-  Json kids = {kid("004", "ODUM_B"), kid("001", "ODUM_B"), kid("005", "ODUM_B"), kid("002", "ODUM_B"),
-               kid("003", "ODUM_B"), kid("100", "UGO_A2")};
+  Json kids = {kid("004", "ODUM_B"), kid("001", "ODUM_B"), kid("005", "ODUM_B"),
+               kid("002", "ODUM_B"), kid("003", "ODUM_B"), kid("100", "UGO_A2")};
   Json p = plan(kids, 7);
   // 7 mod 5 = 2: the third buddy in code order has first pick; the others pair among themselves.
   EXPECT_EQ(p["groups"], (Json{group("001", {"002"}), group("003", {"100"}), group("004", {"005"})}));
@@ -45,8 +46,11 @@ TEST(Buddies, TheWeekRotatesWhoPicksFirst) {
 }
 
 TEST(Buddies, MentorsAndTableCaptainsLeadFirstAndTakeTheYoungestReaders) {
-  Json kids = {kid("001", "ODUM_B"), kid("002", "ODUM_B", {{"is_table_captain", true}}),
-               kid("003", "ENYI_C", {{"mentor_since", "2026-01-10"}}), kid("004", "UGO_A1"), kid("005", "UGO_A1"),
+  Json kids = {kid("001", "ODUM_B"),
+               kid("002", "ODUM_B", {{"is_table_captain", true}}),
+               kid("003", "ENYI_C", {{"mentor_since", "2026-01-10"}}),
+               kid("004", "UGO_A1"),
+               kid("005", "UGO_A1"),
                kid("006", "UGO_A1")};
   Json p = plan(kids, 3);
   // F1 readers go to mentors first; the captain leads before the other INT buddy, who is left alone.
@@ -83,8 +87,8 @@ TEST(Buddies, LittleChildrenAndEmptyListsStayWithA3) {
 }
 
 TEST(Buddies, ReconcileKeepsASavedPlanAndSplitsOnlyBrokenGroups) {
-  Json kids = {kid("001", "ENYI_C"), kid("002", "ODUM_B"), kid("003", "UGO_A1"), kid("004", "UGO_A2"),
-               kid("005", "UGO_A2"), kid("006", "UGO_A1", {{"age_years", 6}})};
+  Json kids = {kid("001", "ENYI_C"), kid("002", "ODUM_B"), kid("003", "UGO_A1"),
+               kid("004", "UGO_A2"), kid("005", "UGO_A2"), kid("006", "UGO_A1", {{"age_years", 6}})};
   Json saved{{"groups", {group("002", {"003", "004"}, "B2"), group("001", {"005"}, "B1")}},
              {"with_a3", {"006"}},
              {"edited", true},
@@ -138,13 +142,15 @@ TEST(Buddies, ShapesLabelsAndGrids) {
   Json p{{"groups", {group("001", {"003"}), group("002", {"004", "005"})}}};
   EXPECT_EQ(groupShapes(p, Json{{"002", "INT"}, {"004", "B2"}, {"005", "ADV"}}, Json{"001"}),
             (Json{{"CIRCLE", "CIRCLE"}, {"TRIANGLE", "SQUARE", "DIAMOND"}}));
-  EXPECT_EQ(groupLabels(Json{2, 3, 2, 4}),
-            (Json{{{"index", 1}, {"label", "T1"}}, {{"index", 3}, {"label", "T2"}}, {{"index", 0}, {"label", "P1"}},
-                  {{"index", 2}, {"label", "P2"}}}));
+  EXPECT_EQ(groupLabels(Json{2, 3, 2, 4}), (Json{{{"index", 1}, {"label", "T1"}},
+                                                 {{"index", 3}, {"label", "T2"}},
+                                                 {{"index", 0}, {"label", "P1"}},
+                                                 {{"index", 2}, {"label", "P2"}}}));
   struct Case {
     long long n, columns, rows;
     double scale;
-  } cases[] = {{0, 1, 1, 1}, {1, 1, 1, 1}, {6, 2, 3, 1}, {15, 3, 5, 1}, {16, 4, 4, 0.9}, {20, 4, 5, 0.9}, {40, 4, 10, 0.5}};
+  } cases[] = {{0, 1, 1, 1},    {1, 1, 1, 1},    {6, 2, 3, 1},    {15, 3, 5, 1},
+               {16, 4, 4, 0.9}, {20, 4, 5, 0.9}, {40, 4, 10, 0.5}};
   for (const auto& c : cases) {
     Json g = boardGrid(c.n);
     EXPECT_EQ(g["columns"], c.columns) << c.n;
@@ -159,8 +165,9 @@ TEST(Buddies, QuickCheckListsSplitTheQueueAndNameClearly) {
                  kid("d", "UGO_A1", {{"display_name", "Emeka"}})};
   Json session{{"mode", "ROUTINE"}, {"scheduled_assessment_queue", {"a", "c", "x", "a", "d", "b"}}};
   Json lists = checkInLists(Json{{"session", session}, {"plan", nullptr}, {"roster", roster}});
-  EXPECT_EQ(lists, (Json{{"A1", {{{"student_id", "a"}, {"name", "Ada Obi"}}, {{"student_id", "d"}, {"name", "Emeka"}}}},
-                         {"A2", {{{"student_id", "c"}, {"name", "Chidi"}}, {{"student_id", "b"}, {"name", "ada Eze"}}}}}));
+  EXPECT_EQ(lists,
+            (Json{{"A1", {{{"student_id", "a"}, {"name", "Ada Obi"}}, {{"student_id", "d"}, {"name", "Emeka"}}}},
+                  {"A2", {{{"student_id", "c"}, {"name", "Chidi"}}, {{"student_id", "b"}, {"name", "ada Eze"}}}}}));
   Json week1 = session;
   week1["mode"] = "WEEK1_BASELINE";
   EXPECT_TRUE(checkInLists(Json{{"session", week1}, {"roster", roster}}).is_null());
@@ -196,6 +203,7 @@ TEST(Buddies, TrialIsDueAfterFourRatedWeeksOrFourWeeksOfTime) {
   rated.push_back(s("s6", "2026-02-21", 6, {{"buddy_review", {{"decision", "KEEP"}}}}));
   EXPECT_EQ(buddyTrialStatus(rated, 6)["decision"], "KEEP");
   EXPECT_EQ(buddyTrialStatus(rated, 6)["due"], false);
-  EXPECT_EQ(buddyTrialStatus(Json::array(), 3),
-            (Json{{"log", Json::array()}, {"weeks", 0}, {"start_week", nullptr}, {"decision", nullptr}, {"due", false}}));
+  EXPECT_EQ(
+      buddyTrialStatus(Json::array(), 3),
+      (Json{{"log", Json::array()}, {"weeks", 0}, {"start_week", nullptr}, {"decision", nullptr}, {"due", false}}));
 }

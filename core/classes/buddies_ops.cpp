@@ -34,14 +34,12 @@ VRD_OP("classes.makeBuddy", 2, 2, "(plan, child)",
 VRD_OP("classes.setBook", 3, 3, "(plan, buddy_id, book)", [](const Args& a) -> Json {
   return api::unwrap(setBook(a.obj(0, "plan"), a.str(1, "buddy_id"), a.str(2, "book")));
 });
-VRD_OP("classes.savedPlan", 3, 3, "(plan, edited, now)", [](const Args& a) -> Json {
-  return savedPlan(a.obj(0, "plan"), a.boolean(1, "edited"), a.str(2, "now"));
-});
+VRD_OP("classes.savedPlan", 3, 3, "(plan, edited, now)",
+       [](const Args& a) -> Json { return savedPlan(a.obj(0, "plan"), a.boolean(1, "edited"), a.str(2, "now")); });
 VRD_OP("classes.repeatsOf", 3, 3, "(plan, week, history)",
        [](const Args& a) -> Json { return repeatsOf(a.obj(0, "plan"), weekOf(a, 1), a.arr(2, "history")); });
-VRD_OP("classes.groupShapes", 3, 3, "(plan, tracks, mentors)", [](const Args& a) -> Json {
-  return groupShapes(a.obj(0, "plan"), a.optObj(1, "tracks"), a.arr(2, "mentors"));
-});
+VRD_OP("classes.groupShapes", 3, 3, "(plan, tracks, mentors)",
+       [](const Args& a) -> Json { return groupShapes(a.obj(0, "plan"), a.optObj(1, "tracks"), a.arr(2, "mentors")); });
 VRD_OP("classes.groupLabels", 1, 1, "(sizes)", [](const Args& a) -> Json { return groupLabels(a.arr(0, "sizes")); });
 VRD_OP("classes.boardGrid", 1, 1, "(n)", [](const Args& a) -> Json {
   long long n = a.integer(0, "n");

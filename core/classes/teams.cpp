@@ -19,8 +19,8 @@ namespace {
 using roster::strOf;
 
 const std::array<const char*, 4> kBands = {"B1", "B2", "INT", "ADV"};
-const std::array<const char*, 16> kIcons = {"sun",  "star", "moon",   "cloud",  "palm",      "leaf", "flower", "book",
-                                            "drum", "bird", "fish",   "turtle", "butterfly", "boat", "kite",   "pot"};
+const std::array<const char*, 16> kIcons = {"sun",  "star", "moon", "cloud",  "palm",      "leaf", "flower", "book",
+                                            "drum", "bird", "fish", "turtle", "butterfly", "boat", "kite",   "pot"};
 const std::array<const char*, 6> kColors = {"GREEN", "BLUE", "AMBER", "PURPLE", "TEAL", "RED"};
 
 struct DefaultClass {
@@ -45,9 +45,7 @@ std::string cleanName(std::string_view name) { return text::trim(text::nfc(name)
 
 bool isActive(const Json& s) { return s.is_object() && s.value("active", Json(false)) == true; }
 
-std::optional<std::string> bandOfChild(const Json& s) {
-  return programme::bandOfGroup(strOf(s, "current_group"));
-}
+std::optional<std::string> bandOfChild(const Json& s) { return programme::bandOfGroup(strOf(s, "current_group")); }
 
 // The team record with this id among the given teams (deleted ones included), or null.
 const Json* findTeam(const Json& teams, std::string_view id) {
@@ -217,7 +215,8 @@ Result<Json> createTeam(const Json& values, const Json& teams, const Json& ctx) 
   return t;
 }
 
-Result<Json> updateTeam(const Json& team, const Json& values, const Json& teams, const Json& students, const Json& ctx) {
+Result<Json> updateTeam(const Json& team, const Json& values, const Json& teams, const Json& students,
+                        const Json& ctx) {
   if (!team.is_object() || strOf(team, "team_id").empty()) return Error{"BAD_REQUEST", "The class has no team_id."};
   auto v = checked(values, teams, strOf(team, "team_id"));
   if (!v) return v.error();
@@ -277,7 +276,8 @@ Json leaveTeam(const Json& student) {
   return s;
 }
 
-Json setMembers(const Json& team, const Json& memberIds, const Json& students, const Json& teams, std::string_view now) {
+Json setMembers(const Json& team, const Json& memberIds, const Json& students, const Json& teams,
+                std::string_view now) {
   std::set<std::string> chosen;
   if (memberIds.is_array())
     for (const Json& id : memberIds)
@@ -473,9 +473,8 @@ Json teamFilterOptions(const Json& students, const Json& teams) {
   Json out = Json::array();
   out.push_back(Json{{"value", "ALL"}, {"label", "All classes"}, {"count", total}});
   for (const Json* t : live)
-    out.push_back(Json{{"value", strOf(*t, "team_id")},
-                       {"label", teamLabel(*t)["label"]},
-                       {"count", counts[strOf(*t, "team_id")]}});
+    out.push_back(Json{
+        {"value", strOf(*t, "team_id")}, {"label", teamLabel(*t)["label"]}, {"count", counts[strOf(*t, "team_id")]}});
   if (none > 0) out.push_back(Json{{"value", "NONE"}, {"label", "Not in a class yet"}, {"count", none}});
   return out;
 }

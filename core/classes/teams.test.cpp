@@ -64,9 +64,18 @@ TEST(ValidateTeam, CollectsEveryProblemInOrder) {
   EXPECT_EQ(codes(validateTeam(values(accented), teams, "")), V{});
   EXPECT_EQ(codes(validateTeam(values("Kites", "MENTOR", "kite", "PINK"), teams, "")), (V{"BAD_LEVEL", "BAD_LOGO"}));
   // "Ọ" typed decomposed matches the composed name already stored.
-  const Json igbo = {team("t3", "\xE1\xBB\x8C" "d\xE1\xBB\xA5", "B2")};
-  EXPECT_EQ(codes(validateTeam(values("\xE1\xBB\x8D" "d\xE1\xBB\xA5"), igbo, "")), V{"NAME_TAKEN"});
-  EXPECT_EQ(codes(validateTeam(values("O\xCC\xA3" "d\xE1\xBB\xA5"), igbo, "")), V{"NAME_TAKEN"});
+  const Json igbo = {team("t3",
+                          "\xE1\xBB\x8C"
+                          "d\xE1\xBB\xA5",
+                          "B2")};
+  EXPECT_EQ(codes(validateTeam(values("\xE1\xBB\x8D"
+                                      "d\xE1\xBB\xA5"),
+                               igbo, "")),
+            V{"NAME_TAKEN"});
+  EXPECT_EQ(codes(validateTeam(values("O\xCC\xA3"
+                                      "d\xE1\xBB\xA5"),
+                               igbo, "")),
+            V{"NAME_TAKEN"});
 }
 
 TEST(Teams, CreateUpdateAndDelete) {
@@ -120,9 +129,9 @@ TEST(Teams, LevelGroupAndJoining) {
 TEST(Teams, SetMembersSkipsPausedAndListsCrossLevelMoves) {
   const Json teams = {team("t1", "Sunrise", "B1"), team("t2", "Drummers", "INT")};
   const Json kids = {
-      child("s3", "VBC-003", "ODUM_B", {{"team_id", "t2"}}),                      // joins from INT: cross-level
-      child("s1", "VBC-001", "UGO_A1", {{"team_id", "t1"}}),                      // stays
-      child("s2", "VBC-002", "UGO_A1", {{"team_id", "t1"}}),                      // not chosen: leaves
+      child("s3", "VBC-003", "ODUM_B", {{"team_id", "t2"}}),                     // joins from INT: cross-level
+      child("s1", "VBC-001", "UGO_A1", {{"team_id", "t1"}}),                     // stays
+      child("s2", "VBC-002", "UGO_A1", {{"team_id", "t1"}}),                     // not chosen: leaves
       child("s4", "VBC-004", "UGO_A1", {{"team_id", "t1"}, {"active", false}}),  // paused: untouched
       child("s5", "VBC-005", nullptr),                                           // waiting, no level
   };
@@ -139,9 +148,8 @@ TEST(Teams, SetMembersSkipsPausedAndListsCrossLevelMoves) {
 
 TEST(Teams, OverrideForMoveGoesOnTheLatestPlacement) {
   auto a = [](const char* id, const char* on, const char* entered, Json extra = Json::object()) {
-    Json x{{"assessment_id", id},         {"student_id", "s1"},
-           {"status", "COMPLETED"},       {"assessed_on", on},
-           {"entered_at", entered},       {"computed_result", {{"assigned_level", "L1"}}}};
+    Json x{{"assessment_id", id}, {"student_id", "s1"},    {"status", "COMPLETED"},
+           {"assessed_on", on},   {"entered_at", entered}, {"computed_result", {{"assigned_level", "L1"}}}};
     for (auto& [k, v] : extra.items()) x[k] = v;
     return x;
   };
@@ -161,12 +169,16 @@ TEST(Teams, OverrideForMoveGoesOnTheLatestPlacement) {
 
 TEST(Teams, PlacementOptionsFollowTheLatestResultForTheUndividedBase) {
   const Json teams = {team("t2", "Comets", "B2"), team("t1", "Sunrise", "B1"), team("t0", "Avocado", "B1")};
-  const Json kids = {child("s1", "VBC-001", "UGO_A"), child("s2", "VBC-002", "UGO_A"),
-                     child("s3", "VBC-003", nullptr), child("s4", "VBC-004", nullptr),
+  const Json kids = {child("s1", "VBC-001", "UGO_A"),  child("s2", "VBC-002", "UGO_A"),
+                     child("s3", "VBC-003", nullptr),  child("s4", "VBC-004", nullptr),
                      child("s5", "VBC-005", "ENYI_C"), child("s6", "VBC-006", "UGO_A1", {{"team_id", "t1"}})};
   auto res = [](const char* sid, const char* level) {
-    return Json{{"assessment_id", std::string("a-") + sid}, {"student_id", sid},  {"status", "COMPLETED"},
-                {"assessed_on", "2026-03-01"},             {"entered_at", "x"}, {"computed_result", {{"assigned_level", level}}}};
+    return Json{{"assessment_id", std::string("a-") + sid},
+                {"student_id", sid},
+                {"status", "COMPLETED"},
+                {"assessed_on", "2026-03-01"},
+                {"entered_at", "x"},
+                {"computed_result", {{"assigned_level", level}}}};
   };
   Json out = placementOptions(kids, teams, Json{res("s1", "L2"), res("s3", "L4")});
   ASSERT_EQ(out.size(), 4u);
@@ -177,30 +189,32 @@ TEST(Teams, PlacementOptionsFollowTheLatestResultForTheUndividedBase) {
 }
 
 TEST(Teams, ClassOrderUsesFoldedNamesThenIds) {
-  const Json teams = {team("t5", "Zebra", "B1"),   team("t4", "\xE1\xBB\x8Cka", "B1"), team("t3", "oka", "B1"),
-                      team("t2", "Ada", "ADV"),    team("t1", "Ebe", "B1"),              team("t0", "Ebe", "B1"),
+  const Json teams = {team("t5", "Zebra", "B1"),
+                      team("t4", "\xE1\xBB\x8Cka", "B1"),
+                      team("t3", "oka", "B1"),
+                      team("t2", "Ada", "ADV"),
+                      team("t1", "Ebe", "B1"),
+                      team("t0", "Ebe", "B1"),
                       team("t9", "Old", "B1", {{"deleted_at", kNow}})};
   std::vector<std::string> ids;
   for (const Json& t : liveTeams(teams)) ids.push_back(t["team_id"]);
   // Ọka and oka fold alike; the plain spelling comes first, Ebe twins by id, Advanced last.
   EXPECT_EQ(ids, (std::vector<std::string>{"t0", "t1", "t3", "t4", "t5", "t2"}));
   EXPECT_EQ(teamLabel(teams[0]), (Json{{"label", "Zebra · F1"}, {"title", "Zebra · Fundamental 1"}}));
-  EXPECT_EQ(classKeys(Json{teams[3], teams[0]}, true),
-            (Json{{{"key", "t5"}, {"name", "Zebra"}},
-                  {{"key", "B2"}, {"name", "Fundamental 2"}},
-                  {{"key", "INT"}, {"name", "Intermediate"}},
-                  {{"key", "t2"}, {"name", "Ada"}},
-                  {{"key", "MENTOR"}, {"name", "Mentors"}}}));
+  EXPECT_EQ(classKeys(Json{teams[3], teams[0]}, true), (Json{{{"key", "t5"}, {"name", "Zebra"}},
+                                                             {{"key", "B2"}, {"name", "Fundamental 2"}},
+                                                             {{"key", "INT"}, {"name", "Intermediate"}},
+                                                             {{"key", "t2"}, {"name", "Ada"}},
+                                                             {{"key", "MENTOR"}, {"name", "Mentors"}}}));
 }
 
 TEST(Teams, FilterOptionsAndFilter) {
   const Json teams = {team("t1", "Sunrise", "B1"), team("t2", "Gone", "B2", {{"deleted_at", kNow}})};
   const Json kids = {child("s1", "VBC-001", "UGO_A1", {{"team_id", "t1"}}),
                      child("s2", "VBC-002", "UGO_A2", {{"team_id", "t2"}}), child("s3", "VBC-003", nullptr)};
-  EXPECT_EQ(teamFilterOptions(kids, teams),
-            (Json{{{"value", "ALL"}, {"label", "All classes"}, {"count", 3}},
-                  {{"value", "t1"}, {"label", "Sunrise · F1"}, {"count", 1}},
-                  {{"value", "NONE"}, {"label", "Not in a class yet"}, {"count", 2}}}));
+  EXPECT_EQ(teamFilterOptions(kids, teams), (Json{{{"value", "ALL"}, {"label", "All classes"}, {"count", 3}},
+                                                  {{"value", "t1"}, {"label", "Sunrise · F1"}, {"count", 1}},
+                                                  {{"value", "NONE"}, {"label", "Not in a class yet"}, {"count", 2}}}));
   EXPECT_EQ(filterByTeam(kids, teams, "NONE").size(), 2u);
   EXPECT_EQ(filterByTeam(kids, teams, "t1").size(), 1u);
   EXPECT_EQ(filterByTeam(kids, teams, "t2").size(), 3u) << "a deleted class is not a filter";
@@ -241,8 +255,7 @@ TEST(EnsureTeams, DeletedClassesNeverComeBackAndMembersFollowTheirBand) {
   const Json kids = {child("s1", "VBC-001", "UGO_A1")};
   EXPECT_TRUE(ensureTeams("c1", Json{deleted}, kids)["teams"].empty());
 
-  const Json teams = {deleted, team("t2", "Comets", "B2"), team("t3", "Kites", "B2"),
-                      team("t4", "Drummers", "INT")};
+  const Json teams = {deleted, team("t2", "Comets", "B2"), team("t3", "Kites", "B2"), team("t4", "Drummers", "INT")};
   const Json members = {
       child("s1", "VBC-001", "UGO_A1", {{"team_id", "team-b1-c1"}}),  // class deleted elsewhere: leaves
       child("s2", "VBC-002", nullptr, {{"team_id", "t4"}}),           // no band: takes the class's level
@@ -278,7 +291,8 @@ TEST(Layouts, ApplyLayoutSetsEachSeatsCoreGroup) {
            {"T2", {{"teacher_id", nullptr}, {"core_group", "ODUM_B"}, {"station_duty", "ZONE_A"}}},
            {"T3", {{"teacher_id", nullptr}, {"core_group", "ENYI_C"}, {"station_duty", "ZONE_B"}}}}}};
   Json hetero = applyLayout(s, "SPLIT_BASE_HETERO_BC").value();
-  EXPECT_EQ(hetero["teacher_roles"]["T1"], (Json{{"teacher_id", "a"}, {"core_group", "UGO_A1"}, {"station_duty", "ASSESSOR"}}));
+  EXPECT_EQ(hetero["teacher_roles"]["T1"],
+            (Json{{"teacher_id", "a"}, {"core_group", "UGO_A1"}, {"station_duty", "ASSESSOR"}}));
   EXPECT_EQ(hetero["teacher_roles"]["T3"]["core_group"], "MIXED_BC");
   EXPECT_EQ(applyLayout(s, "STANDARD_3_GROUPS").value(), s);
   EXPECT_EQ(applyLayout(s, "FOUR").error().code, "BAD_LAYOUT");
@@ -287,9 +301,10 @@ TEST(Layouts, ApplyLayoutSetsEachSeatsCoreGroup) {
 }
 
 TEST(ClassesOps, BadArgumentsAnswerFailures) {
-  for (const char* call : {R"(["classes.applyLayout", [null, "X"]])", R"(["classes.boardGrid", [1e300]])",
-                           R"(["classes.repeatsOf", [{}, -5, []]])", R"(["classes.makeBuddyGroups", [{"week": 1e18}]])",
-                           R"(["classes.moveChild", [{}, "s1", 7, {}]])", R"(["classes.setMembers", [{}, "x", [], [], ""]])"}) {
+  for (const char* call :
+       {R"(["classes.applyLayout", [null, "X"]])", R"(["classes.boardGrid", [1e300]])",
+        R"(["classes.repeatsOf", [{}, -5, []]])", R"(["classes.makeBuddyGroups", [{"week": 1e18}]])",
+        R"(["classes.moveChild", [{}, "s1", 7, {}]])", R"(["classes.setMembers", [{}, "x", [], [], ""]])"}) {
     Json c = Json::parse(call);
     std::string answer = vrd::api::call(c[0].get<std::string>(), c[1].dump());
     EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << call << " " << answer;

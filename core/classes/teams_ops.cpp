@@ -27,9 +27,8 @@ VRD_OP("classes.waitingChildren", 2, 2, "(students, teams)",
        [](const Args& a) -> Json { return waitingChildren(a.arr(0, "students"), a.arr(1, "teams")); });
 VRD_OP("classes.isEmptyTeam", 2, 2, "(team, students)",
        [](const Args& a) -> Json { return isEmptyTeam(a.obj(0, "team"), a.arr(1, "students")); });
-VRD_OP("classes.movesLevel", 3, 3, "(student, team, teams)", [](const Args& a) -> Json {
-  return movesLevel(a.obj(0, "student"), a.obj(1, "team"), a.arr(2, "teams"));
-});
+VRD_OP("classes.movesLevel", 3, 3, "(student, team, teams)",
+       [](const Args& a) -> Json { return movesLevel(a.obj(0, "student"), a.obj(1, "team"), a.arr(2, "teams")); });
 VRD_OP("classes.validateTeam", 2, 3, "(values, teams, own_id = \"\")", [](const Args& a) -> Json {
   return validateTeam(a.obj(0, "values"), a.arr(1, "teams"), a.str(2, "own_id", ""));
 });
@@ -44,16 +43,13 @@ VRD_OP("classes.updateTeam", 5, 5, "(team, values, teams, students, { now, devic
 VRD_OP("classes.deleteTeam", 3, 3, "(team, students, { now, device_id })", [](const Args& a) -> Json {
   return api::unwrap(deleteTeam(a.obj(0, "team"), a.arr(1, "students"), a.obj(2, "ctx")));
 });
-VRD_OP("classes.setLevelGroup", 3, 3, "(student, band, now)", [](const Args& a) -> Json {
-  return setLevelGroup(a.obj(0, "student"), a.str(1, "band"), a.str(2, "now"));
-});
-VRD_OP("classes.joinTeam", 3, 3, "(student, team, now)", [](const Args& a) -> Json {
-  return joinTeam(a.obj(0, "student"), a.obj(1, "team"), a.str(2, "now"));
-});
+VRD_OP("classes.setLevelGroup", 3, 3, "(student, band, now)",
+       [](const Args& a) -> Json { return setLevelGroup(a.obj(0, "student"), a.str(1, "band"), a.str(2, "now")); });
+VRD_OP("classes.joinTeam", 3, 3, "(student, team, now)",
+       [](const Args& a) -> Json { return joinTeam(a.obj(0, "student"), a.obj(1, "team"), a.str(2, "now")); });
 VRD_OP("classes.leaveTeam", 1, 1, "(student)", [](const Args& a) -> Json { return leaveTeam(a.obj(0, "student")); });
 VRD_OP("classes.setMembers", 5, 5, "(team, member_ids, students, teams, now)", [](const Args& a) -> Json {
-  return setMembers(a.obj(0, "team"), a.arr(1, "member_ids"), a.arr(2, "students"), a.arr(3, "teams"),
-                    a.str(4, "now"));
+  return setMembers(a.obj(0, "team"), a.arr(1, "member_ids"), a.arr(2, "students"), a.arr(3, "teams"), a.str(4, "now"));
 });
 VRD_OP("classes.overrideForMove", 3, 3, "(assessment, group, reason)", [](const Args& a) -> Json {
   return api::unwrap(overrideForMove(a.obj(0, "assessment"), a.str(1, "group"), a.str(2, "reason")));
@@ -72,14 +68,12 @@ VRD_OP("classes.ensureTeams", 3, 3, "(cohort_id, teams, students)", [](const Arg
 VRD_OP("classes.teamLabel", 1, 1, "(team)", [](const Args& a) -> Json { return teamLabel(a.obj(0, "team")); });
 VRD_OP("classes.teamFilterOptions", 2, 2, "(students, teams)",
        [](const Args& a) -> Json { return teamFilterOptions(a.arr(0, "students"), a.arr(1, "teams")); });
-VRD_OP("classes.filterByTeam", 3, 3, "(students, teams, value)", [](const Args& a) -> Json {
-  return filterByTeam(a.arr(0, "students"), a.arr(1, "teams"), a.str(2, "value"));
-});
+VRD_OP("classes.filterByTeam", 3, 3, "(students, teams, value)",
+       [](const Args& a) -> Json { return filterByTeam(a.arr(0, "students"), a.arr(1, "teams"), a.str(2, "value")); });
 VRD_OP("classes.classKeys", 1, 2, "(teams, withMentors = false)",
        [](const Args& a) -> Json { return classKeys(a.arr(0, "teams"), a.boolean(1, "withMentors", false)); });
-VRD_OP("classes.applyLayout", 2, 2, "(session, layout)", [](const Args& a) -> Json {
-  return api::unwrap(applyLayout(record(a, 0, "session"), a.str(1, "layout")));
-});
+VRD_OP("classes.applyLayout", 2, 2, "(session, layout)",
+       [](const Args& a) -> Json { return api::unwrap(applyLayout(record(a, 0, "session"), a.str(1, "layout"))); });
 VRD_OP("classes.coreGroupFor", 2, 2, "(layout, seat)",
        [](const Args& a) -> Json { return opt(coreGroupFor(a.str(0, "layout"), a.str(1, "seat"))); });
 
