@@ -7,4 +7,5 @@ build/native/bin/vrdcore_bench --benchmark_min_time=0.2
 node bench/web/boundary.bench.mjs
 node bench/app/lock-screen.bench.mjs
 node bench/roster/roster.bench.mjs
+node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
