@@ -17,6 +17,8 @@ try {
   const row = (name, s) => `${name.padEnd(56)} ${s.median.toFixed(2).padStart(8)} ${s.p95.toFixed(2).padStart(8)}`;
   console.log(`\nclasses, Chromium, ${ROUNDS} rounds                                median ms   p95 ms`);
   console.log(row("class check, 300 children, nothing to change (sealed)", r.check));
+  console.log(row("  of which: reading the club's classes and children", r.reads));
+  console.log(row("  of which: the class rule in the core", r.rule));
   console.log(row("buddy suggestion, 60 children, 20 earlier plans", r.suggest));
   console.log(row("one check-in mark (sealed read-change-write)", r.mark));
   console.log(`suggestion / check-in mark (medians)                     ${(r.suggest.median / r.mark.median).toFixed(2)}`);

@@ -5,7 +5,8 @@ import { markAttendance, type ClassSession, type Student } from "../../web/src/c
 import { makeBuddyGroups, type BuddyPlan } from "../../web/src/core/classes";
 import { RecordStore } from "../../web/src/store/store";
 import { updateSession } from "../../web/src/roster/data";
-import { classCheck } from "../../web/src/classes/data";
+import { classCheck, readClub } from "../../web/src/classes/data";
+import { ensureTeams } from "../../web/src/core/classes";
 
 const COHORT = "0190b1c2-0000-7000-8000-00000000c001";
 const hex = (n: number, w: number) => n.toString(16).padStart(w, "0");
@@ -61,6 +62,17 @@ async function bench(rounds: number) {
     if (n !== 0) throw new Error("the class check found something to change");
   }
 
+  const reads: number[] = [];
+  const rule: number[] = [];
+  for (let i = 0; i < rounds; i++) {
+    let t0 = performance.now();
+    const { teams, students } = await readClub(COHORT, store);
+    reads.push(performance.now() - t0);
+    t0 = performance.now();
+    ensureTeams(COHORT, teams, students);
+    rule.push(performance.now() - t0);
+  }
+
   const kids = club.slice(0, 60);
   const history: ClassSession[] = [];
   for (let w = 1; w <= 20; w++) {
@@ -98,7 +110,7 @@ async function bench(rounds: number) {
     );
     mark.push(performance.now() - t0);
   }
-  return { check: stats(check), suggest: stats(suggest), mark: stats(mark) };
+  return { check: stats(check), reads: stats(reads), rule: stats(rule), suggest: stats(suggest), mark: stats(mark) };
 }
 
 declare global {
