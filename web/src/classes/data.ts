@@ -10,6 +10,7 @@ import {
   ensureTeams,
   joinTeam,
   latestPlacement,
+  movesLevel,
   overrideForMove,
   placementOptions,
   setMembers,
@@ -233,11 +234,11 @@ export async function moveToClass(
     const fresh = students.find((s) => s.student_id === studentId) ?? child;
     const next = joinTeam(fresh, team, nowIso());
     const levelChanges = next.current_group !== fresh.current_group;
-    const crossLevel = levelChanges && fresh.current_group !== null && fresh.current_group !== undefined;
+    // A child with a level going to a class of another level; UGO_A joining Fundamental 1 stays in its band.
+    const crossLevel = movesLevel(fresh, team, teams);
     if (crossLevel && !reason?.trim()) throw new NeedsReason([studentId]);
     const assessments = crossLevel ? await readAssessments(child.cohort_id, store) : [];
     const overrides = crossLevel ? overridesFor([studentId], [next], assessments, reason ?? "") : [];
-    void teams;
     return {
       batches: [{ changes: [...puts("students", same(next, fresh) ? [] : [next]), ...puts("assessments", overrides)] }],
       expect: [
