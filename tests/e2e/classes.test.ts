@@ -119,15 +119,15 @@ it("keeps a class saved while another window takes the check-in", async () => {
   await page.getByText("Stars is saved. 1 child moved.").waitFor();
   await other.waitForFunction(() => document.querySelector(".checkin-sheet .counts")?.textContent?.endsWith("Saved"));
 
+  await other.close();
+
   await page.goto(app.url + "#/groups");
   expect(await page.getByRole("row", { name: /Chidi/ }).textContent()).toContain("Not in a class yet");
   expect(await page.getByRole("row", { name: /Nkechi/ }).textContent()).toContain("Stars · INT");
-  await other.reload();
-  await unlock(other).catch(() => undefined);
-  await other.getByText("0 present · 2 absent · 1 not marked").waitFor();
-  expect(await other.getByRole("button", { name: "Chidi absent" }).getAttribute("aria-pressed")).toBe("true");
-  expect(await other.getByRole("button", { name: "Nkechi absent" }).getAttribute("aria-pressed")).toBe("true");
-  await other.close();
+  await page.goto(app.url + `#/checkin?session=${id}`);
+  await page.getByText("0 present · 2 absent · 1 not marked").waitFor();
+  expect(await page.getByRole("button", { name: "Chidi absent" }).getAttribute("aria-pressed")).toBe("true");
+  expect(await page.getByRole("button", { name: "Nkechi absent" }).getAttribute("aria-pressed")).toBe("true");
 });
 
 it("refuses class changes to a teacher without the right", async () => {
