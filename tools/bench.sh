@@ -9,3 +9,4 @@ node bench/app/lock-screen.bench.mjs
 node bench/roster/roster.bench.mjs
 node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
+node bench/skill/skill.bench.mjs
