@@ -22,6 +22,7 @@ import { bandOfGroup } from "../core/programme";
 import { ErrorLine, Loading, Notice } from "../roster/common";
 import { listSessions, listStudents, todayLocal, updateSession } from "../roster/data";
 import { nowIso } from "./data";
+import "../ui";
 import "./classes.css";
 
 const RATINGS: [Rating, string][] = [

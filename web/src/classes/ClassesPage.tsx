@@ -124,7 +124,7 @@ export default function ClassesPage() {
         <section class="panel" aria-labelledby="waiting-h">
           <h2 id="waiting-h">Waiting for a class</h2>
           <div class="table-scroll">
-            <table class="class-table">
+            <table class="vrd-table">
               <thead>
                 <tr>
                   <th>Child</th>
@@ -138,9 +138,9 @@ export default function ClassesPage() {
                   const fresh = o && o.options.length === 0 ? defaultTeam(cohortId, o.level, club.teams, "new") : null;
                   return (
                     <tr>
-                      <td>{s.display_name}</td>
-                      <td>{o ? bandFull(o.level) : "No level yet"}</td>
-                      <td>
+                      <td data-label="Child">{s.display_name}</td>
+                      <td data-label="Level">{o ? bandFull(o.level) : "No level yet"}</td>
+                      <td data-label="Class">
                         {!o ? (
                           "Placed after a first assessment"
                         ) : o.options.length === 0 ? (

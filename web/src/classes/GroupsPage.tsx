@@ -310,7 +310,7 @@ export default function GroupsPage() {
           </select>
         </label>
         <div class="table-scroll">
-          <table class="class-table">
+          <table class="vrd-table">
             <thead>
               <tr>
                 <th>Child</th>
@@ -325,9 +325,9 @@ export default function GroupsPage() {
                 const targets = live.filter((x) => x.team_id !== t?.team_id);
                 return (
                   <tr>
-                    <td>{s.display_name}</td>
-                    <td>{t ? teamLabel(t).label : "Not in a class yet"}</td>
-                    <td>
+                    <td data-label="Child">{s.display_name}</td>
+                    <td data-label="Class">{t ? teamLabel(t).label : "Not in a class yet"}</td>
+                    <td class="vrd-cell-actions">
                       {!here ? (
                         <button
                           type="button"

@@ -6,6 +6,7 @@ import type { Cohort, Student } from "../core/roster";
 import { bandName } from "../core/programme";
 import type { Team } from "../core/classes";
 import { classCheck, readClub } from "./data";
+import "../ui";
 import "./classes.css";
 
 export const EDIT_REFUSED = "Only the lead teacher can change classes.";
