@@ -8,5 +8,6 @@ node bench/web/boundary.bench.mjs
 node bench/web/phonics.bench.mjs
 node bench/app/lock-screen.bench.mjs
 node bench/roster/roster.bench.mjs
+node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "classes/teams.hpp"
 #include "programme/calendar.hpp"
 #include "programme/phonics.hpp"
 #include "roster/config.hpp"
@@ -210,10 +211,6 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
       duty = opts["duty_seat"];
   }
   Json roles = seatRolesFor(duty, opts.is_object() ? opts.value("seat_teachers", Json::object()) : Json::object());
-  // New sessions start with the split base: F1 and F2 taught apart, Intermediate at the third seat.
-  roles["T1"]["core_group"] = "UGO_A1";
-  roles["T2"]["core_group"] = "UGO_A2";
-  roles["T3"]["core_group"] = "ODUM_B";
 
   Json focus = Json::array();
   std::string focusAt;
@@ -236,7 +233,7 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
   s["session_date"] = date;
   s["day_kind"] = programme::dayKindOf(date).value();
   s["mode"] = programme::weekModeOf(week);
-  s["grouping_layout"] = "SPLIT_BASE_4_TRACKS";
+  s["grouping_layout"] = "STANDARD_3_GROUPS";
   s["teacher_roles"] = roles;
   // The week's phonics targets, from the club's plan read through its settings accessor.
   const Json targets = programme::weeklyTargets(
@@ -249,7 +246,8 @@ Result<Json> buildSession(const Json& cohort, std::string_view date, const Json&
   s["created_at"] = now;
   s["updated_at"] = now;
   s["updated_by_device"] = strOf(opts, "device_id");
-  return setSessionName(s, strOf(opts, "name"));
+  // New sessions start with the split base: F1 and F2 taught apart, Intermediate at the third seat.
+  return setSessionName(classes::applyLayout(s, "SPLIT_BASE_4_TRACKS").value(), strOf(opts, "name"));
 }
 
 Json markAttendance(const Json& session, const Json& ids, std::string_view status, const Json& ctx) {

@@ -19,6 +19,7 @@ import {
   type ClassSession,
   type Student,
 } from "../core/roster";
+import { liveTeams, type Team } from "../core/classes";
 import { getStore } from "../store";
 import { countsLine, ErrorLine, Loading, NoClub, StudentForm, useClub } from "./common";
 import { addChild } from "./children";
@@ -26,13 +27,6 @@ import { createSaveQueue, errorText, markEveryoneElse, nowIso, saveCheckIn, toda
 import { Button, ConfirmDialog, Field, PageHeader, TextInput } from "../ui";
 import { WeekStrip } from "./WeekStrip";
 
-interface Team {
-  team_id: string;
-  name: string;
-  level?: string;
-  deleted_at?: string;
-}
-const LEVEL_RANK: Record<string, number> = { B1: 0, B2: 1, INT: 2, ADV: 3 };
 
 function byName(a: Student, b: Student): number {
   const x = a.display_name.toLowerCase();
@@ -150,10 +144,7 @@ function Sheet(props: {
 
   const found = query.trim() ? new Set(searchRoster(active, query.normalize("NFC")).map((s) => s.student_id)) : null;
   const groups = useMemo(() => {
-    const live = [...teams].sort((a, b) => {
-      const r = (LEVEL_RANK[a.level ?? ""] ?? 9) - (LEVEL_RANK[b.level ?? ""] ?? 9);
-      return r !== 0 ? r : a.name.toLowerCase() < b.name.toLowerCase() ? -1 : a.name.toLowerCase() > b.name.toLowerCase() ? 1 : 0;
-    });
+    const live = liveTeams(teams);
     const out: { key: string; name: string; kids: Student[] }[] = live.map((t) => ({ key: t.team_id, name: t.name, kids: [] }));
     const none = { key: "", name: "Not in a class yet", kids: [] as Student[] };
     for (const s of active) (out.find((g) => g.key === s.team_id) ?? none).kids.push(s);
