@@ -17,6 +17,7 @@ import {
 import { getStore } from "../store";
 import { vocabulary } from "../core/programme";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
+import { PlacementPanel } from "../assess/Result";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
 import { deleteChild, errorText, logActivity, todayLocal, updateStudent } from "./data";
 
@@ -81,7 +82,7 @@ export default function StudentPage() {
       <Notice text={notice} />
       {notice === "Child added." && can("assessment.run") && (
         <p>
-          <a href={linkTo("/student/assess", { id: student.student_id })}>Place now (60-second check)</a>
+          <a href={linkTo("/assess", { student: student.student_id })}>Place now (60-second check)</a>
         </p>
       )}
       <ErrorLine text={error} />
@@ -120,6 +121,7 @@ export default function StudentPage() {
           <dd>{student.consecutive_absences}</dd>
         </dl>
       )}
+      {!editing && <PlacementPanel student={student} onStudent={replace} />}
       {!editing && student.consecutive_absences >= 2 && (
         <section class="panel">
           <h2>Missed {student.consecutive_absences} weeks in a row</h2>

@@ -14,6 +14,7 @@ import {
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
 import { ErrorLine, Loading, NoClub, Notice, useClub } from "./common";
 import { errorText, todayLocal } from "./data";
+import { useMoveUpMarks } from "../assess/Result";
 
 type Filter = "ACTIVE" | "PAUSED" | "ALUMNI" | "ALL";
 const FILTERS: [Filter, string, string, string][] = [
@@ -31,6 +32,7 @@ export default function StudentsPage() {
   const [query, setQuery] = useState("");
   const [notice, setNotice] = useState(route.query.deleted ? "The child and their records were deleted from this device." : "");
   const [error, setError] = useState("");
+  const moveUp = useMoveUpMarks(club.cohort?.cohort_id ?? null, club.students);
   if (!club.cohort) return <NoClub />;
   if (club.loading) return <Loading />;
   const today = todayLocal();
@@ -111,7 +113,10 @@ export default function StudentsPage() {
                       )}
                     </td>
                     <td>{s.age_years ?? ""}</td>
-                    <td>{tierOf(s) ?? ""}</td>
+                    <td>
+                      {tierOf(s) ?? ""}
+                      {moveUp.has(s.student_id) && <span class="tag move-up"> {moveUp.get(s.student_id)}</span>}
+                    </td>
                     <td>{status === "ACTIVE" ? "Active" : status === "PAUSED" ? "Paused" : "Alumni"}</td>
                     <td class="actions">
                       {actionsFor(s, (p) => unlock.can(p)).map((a) => (

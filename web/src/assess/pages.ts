@@ -1,0 +1,18 @@
+// The placement check's pages for the frame's route table, and the start-up check of its content.
+import type { ComponentType } from "preact";
+import { checkContent } from "../core/assess";
+import { coreLoaded } from "../core/core";
+
+type Loader = () => Promise<{ default: ComponentType }>;
+
+export const pages: Record<string, Loader> = {
+  "/assess": () => import("./AssessPage"),
+  "/paper": () => import("./PaperPage"),
+  "/huddle": () => import("./HuddlePage"),
+};
+
+/** Every problem the core finds in the built-in placement content; the frame switches assessments off on any. */
+export function assessmentContentProblems(): { path: string; message: string }[] {
+  if (!coreLoaded()) return [];
+  return checkContent(null);
+}
