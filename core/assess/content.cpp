@@ -34,6 +34,11 @@ bool isAccentTag(std::string_view tag) {
 }
 bool isErrorTag(std::string_view tag) { return tagRank(tag) >= 3; }
 
+const Json& listOr(const Json& v) {
+  static const Json empty = Json::array();
+  return v.is_array() ? v : empty;
+}
+
 const Json& builtinContent() {
   static const Json c = [] {
     auto text = content::get(kContentPath);

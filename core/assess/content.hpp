@@ -21,6 +21,10 @@ int tagRank(std::string_view tag);          // position in allTags(), or -1
 bool isAccentTag(std::string_view tag);
 bool isErrorTag(std::string_view tag);
 
+// `v` when it is a list, else an empty list. A reference, never a copy, so pointers taken while
+// walking it stay valid afterwards.
+const Json& listOr(const Json& v);
+
 // The embedded content set, parsed once.
 const Json& builtinContent();
 // `content` null means the built-in set.

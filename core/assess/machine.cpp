@@ -166,7 +166,7 @@ Step step(const Json& content, const Json& stateIn, const Json& ev) {
       if (line["start"] == *a && line["end"] == *b) return std::make_pair(*a, *b);
     return std::nullopt;
   };
-  const Json& marks = work["marks"].is_array() ? work["marks"] : Json::array();
+  const Json& marks = listOr(work["marks"]);
   auto tokenAt = [&](long long i) { return items[static_cast<size_t>(i)].get<std::string>(); };
 
   if (type == "ASSENT") {
@@ -489,7 +489,7 @@ Json abandonAssessment(const Json& record, std::string_view now) {
 Json resumableRun(const Json& assessments, std::string_view studentId) {
   const Json* best = nullptr;
   const Json* elsewhere = nullptr;
-  for (const Json& a : assessments.is_array() ? assessments : Json::array()) {
+  for (const Json& a : listOr(assessments)) {
     if (!a.is_object() || strOf(a, "student_id") != studentId || strOf(a, "status") != "IN_PROGRESS") continue;
     if (a.contains("machine_state") && a["machine_state"].is_object()) {
       if (!best || text::compareUtf16(strOf(a, "started_at"), strOf(*best, "started_at")) > 0) best = &a;

@@ -33,6 +33,14 @@ long long whole(const Json& o, const char* key, long long fallback) {
   return wholeNumber(*it).value_or(fallback);
 }
 
+// The object under `key`, or an empty object; a reference, so it may head a range-for.
+const Json& sub(const Json& o, const char* key) {
+  static const Json empty = Json::object();
+  if (!o.is_object() || !key) return empty;
+  auto it = o.find(key);
+  return it != o.end() && it->is_object() ? *it : empty;
+}
+
 const char* passageKey(std::string_view subtask) {
   if (subtask == "PARAGRAPH") return "paragraph";
   if (subtask == "STORY") return "story_orf";
@@ -97,7 +105,7 @@ Json store(const Json& marks, const Mark& m) {
     placed = true;
   };
   std::vector<const Json*> sorted;
-  for (const Json& x : marks.is_array() ? marks : Json::array())
+  for (const Json& x : listOr(marks))
     if (x.is_object()) sorted.push_back(&x);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const Json* a, const Json* b) { return whole(*a, "item_index", 0) < whole(*b, "item_index", 0); });
@@ -129,12 +137,12 @@ Json itemsOf(const Json& form, std::string_view subtask) {
   Json out = Json::array();
   if (!form.is_object()) return out;
   if (const char* k = passageKey(subtask)) {
-    for (const Json& t : arr(form.value(k, Json::object()), "tokens"))
+    for (const Json& t : arr(sub(form, k), "tokens"))
       out.push_back(t.is_string() ? t : Json(""));
   } else if (subtask == "REAL_WORD") {
     for (const Json& w : arr(form, "real_words")) out.push_back(str(w, "word"));
   } else if (subtask == "NONWORD") {
-    for (const Json& w : arr(form.value("nonwords", Json::object()), "items")) out.push_back(str(w, "word"));
+    for (const Json& w : arr(sub(form, "nonwords"), "items")) out.push_back(str(w, "word"));
   } else if (subtask == "LETTER") {
     for (const Json& l : arr(form, "letter_sounds")) out.push_back(str(l, "display_alt"));
   }
@@ -147,7 +155,7 @@ Json linesOf(const Json& form, std::string_view subtask) {
   auto line = [&](long long s, long long e) { out.push_back(Json{{"start", s}, {"end", e}}); };
   if (const char* k = passageKey(subtask)) {
     long long start = 0;
-    for (const Json& b : arr(form.value(k, Json::object()), "line_breaks")) {
+    for (const Json& b : arr(sub(form, k), "line_breaks")) {
       auto e = wholeNumber(b);
       if (!e || *e < start || *e >= n) continue;
       line(start, *e);
@@ -179,7 +187,7 @@ Result<Json> markItem(const Json& marks, std::string_view subtask, long long ind
   if (kind == "error" && !isErrorTag(tag)) return Error{"BAD_ACTION", "\"" + tag + "\" is not an error tag"};
   Json cur = markAt(marks, index);
   Mark m = cur.is_null() ? Mark{} : Mark::of(cur);
-  if (m.outcome == "SKIPPED_LINE") return marks.is_array() ? marks : Json::array();
+  if (m.outcome == "SKIPPED_LINE") return listOr(marks);
   m.subtask = std::string(subtask);
   m.index = index;
   m.token = std::string(token);
@@ -224,7 +232,7 @@ Result<Json> markItem(const Json& marks, std::string_view subtask, long long ind
 }
 
 Json skipLine(const Json& marks, std::string_view subtask, const Json& tokens, long long start, long long end) {
-  Json out = marks.is_array() ? marks : Json::array();
+  Json out = listOr(marks);
   for (long long i = start; i <= end && i - start < 10000; ++i) {
     Json cur = markAt(out, i);
     Mark m = cur.is_null() ? Mark{} : Mark::of(cur);
@@ -243,7 +251,7 @@ Json skipLine(const Json& marks, std::string_view subtask, const Json& tokens, l
 }
 
 Json unskipLine(const Json& marks, long long start, long long end) {
-  Json out = marks.is_array() ? marks : Json::array();
+  Json out = listOr(marks);
   for (long long i = start; i <= end && i - start < 10000; ++i) {
     Json cur = markAt(out, i);
     if (cur.is_null()) continue;
@@ -276,7 +284,7 @@ Json countMarks(const Json& marks, long long attempted) {
   auto bump = [&](const std::string& k) {
     if (tags.contains(k)) tags[k] = tags[k].get<long long>() + 1;
   };
-  for (const Json& x : marks.is_array() ? marks : Json::array()) {
+  for (const Json& x : listOr(marks)) {
     if (!x.is_object()) continue;
     Mark m = Mark::of(x);
     if (m.index < 0 || m.index >= attempted) continue;
@@ -369,7 +377,7 @@ bool responseCorrect(const Json& r) {
 Json comprehensionScore(const Json& responses) {
   long long n = 0, correct = 0;
   Json list = Json::array();
-  for (const Json& r : responses.is_array() ? responses : Json::array()) {
+  for (const Json& r : listOr(responses)) {
     if (!r.is_object()) continue;
     ++n;
     bool ok = responseCorrect(r);
@@ -384,7 +392,7 @@ Json comprehensionScore(const Json& responses) {
 
 Json dominantLanguage(const Json& responses) {
   long long ig = 0, en = 0, any = 0;
-  for (const Json& r : responses.is_array() ? responses : Json::array()) {
+  for (const Json& r : listOr(responses)) {
     if (!responseCorrect(r)) continue;
     ++any;
     std::string l = str(r, "response_lang");
@@ -399,7 +407,7 @@ Json dominantLanguage(const Json& responses) {
 
 Json activeQuestions(const Json& form, long long bracket) {
   Json out = Json::array();
-  for (const Json& q : arr(form.value("story_orf", Json::object()), "comprehension_questions")) {
+  for (const Json& q : arr(sub(form, "story_orf"), "comprehension_questions")) {
     if (out.size() >= 5) break;
     auto u = wholeNumber(q.is_object() ? q.value("unlock_after_word_index", Json()) : Json());
     if (u && *u <= bracket) out.push_back(q);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "assess/content.hpp"
 #include "programme/calendar.hpp"
 #include "programme/course.hpp"
 #include "programme/phonics.hpp"
@@ -40,7 +41,7 @@ int statusRank(std::string_view s) {
 const char* const kStatuses[] = {"EXPOSED", "SHORT_TERM", "RETAINING", "DURABLE_MASTERY"};
 std::vector<const Json*> inCreationOrder(const Json& attempts) {
   std::vector<const Json*> v;
-  for (const Json& a : attempts.is_array() ? attempts : Json::array())
+  for (const Json& a : listOr(attempts))
     if (a.is_object()) v.push_back(&a);
   std::stable_sort(v.begin(), v.end(), [](const Json* a, const Json* b) {
     int c = text::compareUtf16(strOf(*a, "created_at"), strOf(*b, "created_at"));
@@ -139,9 +140,11 @@ Json masteryWatchPuts(const Json& in) {
   Json out = Json::array();
   if (!week || !plan.is_object()) return out;
   std::map<std::string, std::vector<const Json*>> byChild;
-  for (const Json& a : in.value("attempts", Json::array()))
+  const Json attempts = in.value("attempts", Json::array());  // kept: the map below points into it
+  for (const Json& a : listOr(attempts))
     if (a.is_object()) byChild[strOf(a, "student_id")].push_back(&a);
-  for (const Json& s : in.value("students", Json::array())) {
+  const Json students = in.value("students", Json::array());
+  for (const Json& s : listOr(students)) {
     if (!s.is_object() || s.value("active", Json(true)) != true || strOf(s, "current_group").empty()) continue;
     std::string team = programme::teamOfGroup(strOf(s, "current_group"));
     const Json entry = plan.value(team, Json(nullptr));
@@ -200,7 +203,7 @@ Json masteryWatchPuts(const Json& in) {
 
 Json masteryWatchFirst(const Json& students) {
   Json out = Json::array();
-  for (const Json& s : students.is_array() ? students : Json::array()) {
+  for (const Json& s : listOr(students)) {
     if (!s.is_object() || !s.contains("mastery_watch") || !s["mastery_watch"].is_object()) continue;
     for (const Json& f : arrOf(s, "active_flags"))
       if (f == "FLAG_PROMOTION_WATCH") {
@@ -214,7 +217,7 @@ Json masteryWatchFirst(const Json& students) {
 Json troubleSkills(const Json& attempts, long long week) {
   std::map<std::string, std::pair<long long, long long>> per;  // skill → (attempts, needs support)
   std::vector<std::string> order;
-  for (const Json& a : attempts.is_array() ? attempts : Json::array()) {
+  for (const Json& a : listOr(attempts)) {
     if (!a.is_object() || !spaced(a) || wholeNumber(a.value("week_number", Json())) != week) continue;
     std::string k = strOf(a, "skill_id");
     if (!per.count(k)) order.push_back(k);
@@ -240,7 +243,7 @@ Json troubleSkills(const Json& attempts, long long week) {
 
 Json spacedSummary(const Json& attempts) {
   long long n = 0, ind = 0;
-  for (const Json& a : attempts.is_array() ? attempts : Json::array()) {
+  for (const Json& a : listOr(attempts)) {
     if (!a.is_object() || !spaced(a)) continue;
     ++n;
     if (effectiveRating(a) == "INDEPENDENT") ++ind;

@@ -202,7 +202,7 @@ Json resultFlags(const Json& result) {
 Json latestPlacements(const Json& assessments) {
   std::vector<std::string> order;
   std::map<std::string, const Json*> best;
-  for (const Json& a : assessments.is_array() ? assessments : Json::array()) {
+  for (const Json& a : listOr(assessments)) {
     if (!countsForChild(a)) continue;
     std::string id = strOf(a, "student_id");
     auto it = best.find(id);
@@ -238,7 +238,7 @@ Json parityCheck(const Json& assessments) {
 namespace {
 std::vector<const Json*> activeByCode(const Json& students) {
   std::vector<const Json*> out;
-  for (const Json& s : students.is_array() ? students : Json::array())
+  for (const Json& s : listOr(students))
     if (s.is_object() && s.value("active", Json(true)) == true) out.push_back(&s);
   std::stable_sort(out.begin(), out.end(), [](const Json* a, const Json* b) {
     return programme::compareCodes(strOf(*a, "learner_code"), strOf(*b, "learner_code")) < 0;
@@ -271,7 +271,7 @@ Json promotionCandidates(const Json& students, const Json& assessments) {
 Json moveUpStates(const Json& students, const Json& assessments, const Json& decided) {
   auto latest = latestByChild(assessments);
   std::map<std::string, const Json*> byId;
-  for (const Json& s : students.is_array() ? students : Json::array()) byId[strOf(s, "student_id")] = &s;
+  for (const Json& s : listOr(students)) byId[strOf(s, "student_id")] = &s;
   Json out = Json::array();
   for (const Json& c : promotionCandidates(students, assessments)) {
     std::string id = strOf(c, "student_id");
@@ -354,7 +354,7 @@ Json moveUpAdvice(const Json& student, const Json& assessments) {
     return advice;
   }
   std::vector<const Json*> mine;
-  for (const Json& a : assessments.is_array() ? assessments : Json::array())
+  for (const Json& a : listOr(assessments))
     if (countsForChild(a) && strOf(a, "student_id") == id && !obj(a, "computed_result").empty()) mine.push_back(&a);
   std::stable_sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) { return comparePlacements(*a, *b) < 0; });
   if (mine.empty()) {
@@ -415,7 +415,7 @@ Json moveUpCheck(const Json& diagnostics, std::string_view studentId, const Json
     }
     return false;
   };
-  for (const Json& d : diagnostics.is_array() ? diagnostics : Json::array()) {
+  for (const Json& d : listOr(diagnostics)) {
     if (!d.is_object() || strOf(d, "student_id") != studentId || strOf(d, "status") != "COMPLETED" ||
         strOf(d, "purpose") != "MOVE_UP_CHECK")
       continue;
@@ -520,7 +520,7 @@ Json adviceTexts(const Json& advice, const Json& check, const Json& assessments)
     out["headline"] = to == "INT"   ? "Ready → Intermediate?"
                       : to == "ADV" ? "Ready → Advanced?"
                                     : "Ready → " + programme::bandName(to).second + "?";
-    for (const Json& a : assessments.is_array() ? assessments : Json::array())
+    for (const Json& a : listOr(assessments))
       if (strOf(a, "assessment_id") == strOf(advice, "assessment_id") && !strOf(advice, "assessment_id").empty()) {
         out["lines"].push_back("Placement " + strOf(obj(a, "computed_result"), "assigned_level") + " on " +
                                dayMonth(strOf(a, "assessed_on")) + " met the " +

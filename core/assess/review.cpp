@@ -57,7 +57,7 @@ Json withWatch(const Json& s, bool on) {
 }
 std::vector<const Json*> activeByCode(const Json& students) {
   std::vector<const Json*> out;
-  for (const Json& s : students.is_array() ? students : Json::array())
+  for (const Json& s : listOr(students))
     if (s.is_object() && s.value("active", Json(true)) == true) out.push_back(&s);
   std::stable_sort(out.begin(), out.end(), [](const Json* a, const Json* b) {
     return programme::compareCodes(strOf(*a, "learner_code"), strOf(*b, "learner_code")) < 0;
@@ -76,7 +76,7 @@ bool inWeek(const Json& a, long long w) { return w <= 1 ? weekOf(a) <= 1 && week
 Json latestDecisions(const Json& sessions) {
   std::map<std::string, Json> best;
   std::vector<std::string> order;
-  for (const Json& s : sessions.is_array() ? sessions : Json::array())
+  for (const Json& s : listOr(sessions))
     for (const Json& d : arrOf(obj(s, "huddle_summary"), "promotion_decisions")) {
       std::string id = strOf(d, "student_id");
       if (id.empty()) continue;
@@ -199,7 +199,7 @@ Json recordDecision(const Json& session, const Json& decision) {
 
 Json newRoteMemorizers(const Json& students, const Json& assessments, long long week) {
   Json inWeekList = Json::array(), before = Json::array();
-  for (const Json& a : assessments.is_array() ? assessments : Json::array()) {
+  for (const Json& a : listOr(assessments)) {
     if (!a.is_object()) continue;
     if (inWeek(a, week))
       inWeekList.push_back(a);
@@ -242,7 +242,7 @@ Json topTags(const Json& weekPlacements) {
 
 Json reviewFocus(const Json& sessions, long long week) {
   const Json* best = nullptr;
-  for (const Json& s : sessions.is_array() ? sessions : Json::array()) {
+  for (const Json& s : listOr(sessions)) {
     if (!s.is_object() || weekOf(s) != week) continue;
     const Json& h = obj(s, "huddle_summary");
     if (!h.contains("next_week_focus") || !h["next_week_focus"].is_array() || !roster::hasStr(h, "next_week_focus_at"))
@@ -255,9 +255,9 @@ Json reviewFocus(const Json& sessions, long long week) {
 
 Json sessionReview(const Json& in) {
   long long week = std::clamp(wholeNumber(in.value("week", Json(1))).value_or(1), -10000LL, 10000LL);
-  const Json& assessments = in.contains("assessments") && in["assessments"].is_array() ? in["assessments"] : Json::array();
-  const Json& sessions = in.contains("sessions") && in["sessions"].is_array() ? in["sessions"] : Json::array();
-  const Json& students = in.contains("students") && in["students"].is_array() ? in["students"] : Json::array();
+  const Json& assessments = in.contains("assessments") && listOr(in["assessments"]);
+  const Json& sessions = in.contains("sessions") && listOr(in["sessions"]);
+  const Json& students = in.contains("students") && listOr(in["students"]);
   Json placements = Json::array(), weekSessions = Json::array();
   for (const Json& a : assessments)
     if (a.is_object() && inWeek(a, week)) placements.push_back(a);

@@ -14,11 +14,11 @@ const char* kAt = "2026-03-10T09:00:00.000Z";
 const Json& formA() { return *formOf(kNull, "FORM_A"); }
 const Json& formB() { return *formOf(kNull, "FORM_B"); }
 
-struct Run {
+struct Drive {
   Json s;
-  explicit Run(const char* form = "FORM_A") : s(newMachineState(form, kAt)) {}
+  explicit Drive(const char* form = "FORM_A") : s(newMachineState(form, kAt)) {}
   // Applies an event that must be accepted.
-  Run& ev(Json e) {
+  Drive& ev(Json e) {
     if (!e.contains("at")) e["at"] = kAt;
     auto p = eventProblem(kNull, s, e);
     EXPECT_FALSE(p) << e.dump() << " refused: " << p.value_or("");
@@ -31,7 +31,7 @@ struct Run {
     EXPECT_EQ(applyEvent(kNull, s, e), s);
     return p.value_or("(accepted)");
   }
-  Run& wrong(std::initializer_list<int> items) {
+  Drive& wrong(std::initializer_list<int> items) {
     for (int i : items) ev({{"type", "ITEM"}, {"index", i}, {"action", {{"kind", "tap"}}}});
     return *this;
   }
@@ -192,7 +192,7 @@ TEST(Marks, KeysAndEarlyStop) {
 }
 
 TEST(Machine, RefusalsPerState) {
-  Run r;
+  Drive r;
   EXPECT_EQ(r.refused({{"type", "PARAGRAPH_DONE"}, {"fluent", true}, {"halting", false}}),
             "PARAGRAPH_DONE is not allowed in S0");
   r.ev(assent());
@@ -230,7 +230,7 @@ TEST(Machine, RefusalsPerState) {
   EXPECT_EQ(r.s["path"], Json({"S0", "S1", "S2A", "S2B", "S5"}));
   EXPECT_EQ(r.refused({{"type", "ITEM"}, {"index", 0}, {"action", {{"kind", "tap"}}}}), "ITEM is not allowed in S5");
 
-  Run no;
+  Drive no;
   no.ev({{"type", "ASSENT"}, {"granted", false}, {"at", "2026-03-10T09:01:00.000Z"}});
   EXPECT_EQ(no.s["status"], "ABORTED_NO_ASSENT");
   EXPECT_EQ(no.s["section_timestamps"]["ABORT_NO_PENALTY"],
@@ -240,29 +240,29 @@ TEST(Machine, RefusalsPerState) {
 
 TEST(Machine, LevelPaths) {
   // Paragraph: 3 errors fluent → story; 4 errors, or halting, → words.
-  EXPECT_EQ(Run().ev(assent()).wrong({7, 8, 9}).ev(paragraphDone(true, false)).state(), "S2A");
-  EXPECT_EQ(Run().ev(assent()).wrong({7, 8, 9, 10}).ev(paragraphDone(true, false)).state(), "S3A");
-  EXPECT_EQ(Run().ev(assent()).ev(paragraphDone(true, true)).state(), "S3A");
+  EXPECT_EQ(Drive().ev(assent()).wrong({7, 8, 9}).ev(paragraphDone(true, false)).state(), "S2A");
+  EXPECT_EQ(Drive().ev(assent()).wrong({7, 8, 9, 10}).ev(paragraphDone(true, false)).state(), "S3A");
+  EXPECT_EQ(Drive().ev(assent()).ev(paragraphDone(true, true)).state(), "S3A");
 
   // Story: not fluent → L3; bracket before every question → L4 with an empty comprehension.
-  Run l3;
+  Drive l3;
   l3.ev(assent()).ev(paragraphDone(true, false)).ev({{"type", "STORY_START"}}).wrong({1, 2, 3});
   l3.ev({{"type", "STORY_STOP"}, {"elapsed_seconds", 60}}).ev({{"type", "STORY_BRACKET"}, {"index", 50}});
   l3.ev({{"type", "STORY_DONE"}, {"fluent", false}});
   EXPECT_EQ(l3.s["assigned_level"], "L3");
-  Run early;
+  Drive early;
   early.ev(assent()).ev(paragraphDone(true, false)).ev({{"type", "STORY_START"}});
   early.ev({{"type", "STORY_STOP"}, {"elapsed_seconds", 20}}).ev({{"type", "STORY_BRACKET"}, {"index", 4}});
   early.ev({{"type", "STORY_DONE"}, {"fluent", true}});
   EXPECT_EQ(early.s["assigned_level"], "L4");
   EXPECT_EQ(early.s["subtasks"]["comprehension"]["accuracy_ratio"], nullptr);
 
-  auto toWords = [] { return std::move(Run().ev(assent()).ev(paragraphDone(false, false))); };
+  auto toWords = [] { return std::move(Drive().ev(assent()).ev(paragraphDone(false, false))); };
   EXPECT_EQ(toWords().wrong({0, 1, 2}).ev({{"type", "REAL_WORDS_DONE"}}).state(), "S4");
   EXPECT_EQ(toWords().wrong({0, 1}).ev({{"type", "REAL_WORDS_DONE"}}).state(), "S3B");
   // 3 words right and made-up words done: letters follow.
   EXPECT_EQ(toWords().wrong({0, 1}).ev({{"type", "REAL_WORDS_DONE"}}).ev({{"type", "NONWORDS_DONE"}}).state(), "S4");
-  Run rote = toWords();
+  Drive rote = toWords();
   rote.wrong({0}).ev({{"type", "REAL_WORDS_DONE"}}).wrong({0, 1, 2}).ev({{"type", "NONWORDS_DONE"}});
   EXPECT_EQ(rote.s["assigned_level"], "L2");
   EXPECT_EQ(rote.s["flags"], Json({"FLAG_ROTE_MEMORIZER"}));
@@ -271,13 +271,13 @@ TEST(Machine, LevelPaths) {
   EXPECT_EQ(toLetters().state(), "S4");
   EXPECT_EQ(toLetters().wrong({0, 1, 2, 3, 4, 5}).ev({{"type", "LETTERS_DONE"}}).s["assigned_level"], "L1");
   EXPECT_EQ(toLetters().wrong({0, 1, 2, 3, 4, 5, 6}).ev({{"type", "LETTERS_DONE"}}).s["assigned_level"], "L0");
-  Run stop = toLetters();
+  Drive stop = toLetters();
   stop.wrong({0, 1, 2, 3, 4}).ev({{"type", "STEP_DOWN"}});
   EXPECT_EQ(stop.s["assigned_level"], "L0") << "stepping down ends at L0 whatever the later letters";
   EXPECT_EQ(stop.s["subtasks"]["letter_sounds"]["early_stop_triggered"], true);
 
   // The one reminder, then E-nm on the letter named.
-  Run names = toLetters();
+  Drive names = toLetters();
   names.ev({{"type", "LETTER_NAME"}});
   EXPECT_EQ(names.refused({{"type", "LETTER_NAME"}}), "reminder used up: an item index is required");
   names.ev({{"type", "LETTER_NAME"}, {"index", 7}}).ev({{"type", "LETTERS_DONE"}});
@@ -299,7 +299,7 @@ TEST(Machine, RecordFollowsTheRun) {
   EXPECT_EQ(changed["form_override_reason"], "Child saw Form B last week");
   EXPECT_FALSE(changeForm(changed, "FORM_B", "FORM_B", nullptr).value().contains("form_override_reason"));
 
-  Run r("FORM_B");
+  Drive r("FORM_B");
   r.ev(assent()).ev(paragraphDone(false, false)).wrong({0}).ev({{"type", "REAL_WORDS_DONE"}});
   r.ev({{"type", "ITEM"}, {"index", 1}, {"action", {{"kind", "error"}, {"tag", "E-bd"}}}});
   r.ev({{"type", "ITEM"}, {"index", 2}, {"action", {{"kind", "error"}, {"tag", "E-bd"}}}});

@@ -119,8 +119,8 @@ export default function AssessPage() {
           record={record}
           student={student}
           proposed={proposed}
-          onRecord={(r) => {
-            assessmentSaver().save(r);
+          onRecord={(r, save) => {
+            if (save) assessmentSaver().save(r);
             setRecord(r);
           }}
           onAssent={(granted) => void send({ type: "ASSENT", granted })}
@@ -154,7 +154,7 @@ function Assent(p: {
   record: Assessment;
   student: Student;
   proposed: FormId;
-  onRecord: (r: Assessment) => void;
+  onRecord: (r: Assessment, save: boolean) => void;
   onAssent: (granted: boolean) => void;
 }) {
   const content = builtinContent();
@@ -169,14 +169,14 @@ function Assent(p: {
       if (form !== p.proposed && !why) {
         // Switching first, the reason follows: keep the choice visible while the teacher writes why.
         setMsg("Write why you changed the form.");
-        p.onRecord({ ...p.record, form_id: form, machine_state: { ...p.record.machine_state!, form_id: form } });
+        p.onRecord({ ...p.record, form_id: form, machine_state: { ...p.record.machine_state!, form_id: form } }, false);
         return;
       }
       setMsg(r.message);
       return;
     }
     setMsg("");
-    p.onRecord(r.value);
+    p.onRecord(r.value, true);
   }
   const needsReason = chosen !== p.proposed;
   const reasonOk = !needsReason || !!p.record.form_override_reason;

@@ -10,6 +10,7 @@ import {
   moveUpAdvice,
   moveUpCheck,
   overrideGroup,
+  sendToLead,
   resultFlags,
   resultLabels,
   applyResultGroup,
@@ -128,6 +129,34 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
     }
   }
 
+  async function send() {
+    setMsg("");
+    // Flagging a move for the lead teacher is a right of its own, checked at the action.
+    if (!unlock.can("promotion.flag_watch")) {
+      setMsg("You cannot send a move-up to the lead teacher.");
+      return;
+    }
+    let refusal = "";
+    const stored = await getStore().update("students", student.student_id, (s) => {
+      if (s === undefined) return undefined;
+      const r = sendToLead(s, moveUpAdvice(s, all!), check);
+      if (!r.ok) {
+        refusal =
+          r.code === "CHECK_FAILED"
+            ? `${r.message} Practise blending: Word chain, Arm tapping and made-up words this week.`
+            : r.message;
+        return s;
+      }
+      return r.value.student;
+    });
+    if (refusal) {
+      setMsg(refusal);
+      return;
+    }
+    if (stored) onStudent(stored as unknown as Student);
+    setNotice("Sent. The lead teacher approves it in this week’s session review (Ready to move up).");
+  }
+
   return (
     <section class="panel placement-panel">
       <h2>Placement</h2>
@@ -151,6 +180,13 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
             </p>
           ))}
           {advice.state === "READY_TO_MOVE_UP" && texts.check_review && <p class="tag">{texts.check_review}</p>}
+          {advice.state === "READY_TO_MOVE_UP" &&
+            unlock.can("promotion.flag_watch") &&
+            !(student.active_flags ?? []).includes("FLAG_PROMOTION_WATCH") && (
+              <button type="button" onClick={() => void send()}>
+                Send to the lead teacher
+              </button>
+            )}
         </div>
       )}
       {latest && canOverride && !changing && (
@@ -158,6 +194,7 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
           Change level
         </button>
       )}
+      {msg && !changing && <p class="error-line">{msg}</p>}
       {latest && changing && (
         <div class="override">
           <label class="field">

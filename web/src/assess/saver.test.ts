@@ -1,6 +1,6 @@
 // The write-behind saver against the real sealed store: newer copies replace pending ones, a copy changed
 // while written stays pending, loads see pending copies, failures retry, and the idle lock waits for it.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { openStore } from "../store/testkit";
 import { AssessmentSaver, SAVE_FAILED_TEXT } from "./saver";
 import { lockAfterGuards, registerBeforeLock } from "../auth/beforeLock";
@@ -73,8 +73,7 @@ describe("assessment saver", () => {
     await new Promise((r) => setTimeout(r, 20));
     expect(locked).toBe(false);
     slow.open();
-    await new Promise((r) => setTimeout(r, 50));
-    expect(locked).toBe(true);
+    await vi.waitFor(() => expect(locked).toBe(true), { timeout: 5000 });
     expect(await store.assessments.get("a")).toMatchObject({ n: 1 });
     off();
   });

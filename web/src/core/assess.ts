@@ -186,7 +186,9 @@ export interface Labels {
 const C = null; // the built-in content set
 
 // --- content ---
-export const builtinContent = (): Obj => callValue("assess.content", []);
+let contentCache: Obj | null = null;
+/** The built-in content set, read from the core once per window (it is compiled in and never changes). */
+export const builtinContent = (): Obj => (contentCache ??= callValue<Obj>("assess.content", []));
 export const checkContent = (content: Obj | null = null): ContentProblem[] =>
   callValue("assess.checkContent", [content]);
 export const formOfContent = (form: FormId): Obj => {
