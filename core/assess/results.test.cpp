@@ -229,6 +229,9 @@ TEST(Review, TopTagsAndRoteMemorizers) {
                rote(record("a2", "s2", "2026-03-10", "L2", {{"week_number", 2}})),
                rote(record("a3", "s2", "2026-03-03", "L2", {{"week_number", 1}}))};
   EXPECT_EQ(newRoteMemorizers(students, list, 2), Json({"s1"}));
+  Json review = sessionReview({{"students", students}, {"assessments", list}, {"sessions", Json::array()}, {"week", 2}});
+  EXPECT_EQ(review["new_rote_memorizer_ids"], Json({"s1"}));
+  EXPECT_EQ(review["parity"]["counts"]["L2"], 2) << "week 2's latest placement of each child";
 }
 
 TEST(Mastery, SpacedPassesMakeItDurable) {

@@ -255,9 +255,9 @@ Json reviewFocus(const Json& sessions, long long week) {
 
 Json sessionReview(const Json& in) {
   long long week = std::clamp(wholeNumber(in.value("week", Json(1))).value_or(1), -10000LL, 10000LL);
-  const Json& assessments = in.contains("assessments") && listOr(in["assessments"]);
-  const Json& sessions = in.contains("sessions") && listOr(in["sessions"]);
-  const Json& students = in.contains("students") && listOr(in["students"]);
+  const Json& assessments = listOr(roster::arrOf(in, "assessments"));
+  const Json& sessions = listOr(roster::arrOf(in, "sessions"));
+  const Json& students = listOr(roster::arrOf(in, "students"));
   Json placements = Json::array(), weekSessions = Json::array();
   for (const Json& a : assessments)
     if (a.is_object() && inWeek(a, week)) placements.push_back(a);

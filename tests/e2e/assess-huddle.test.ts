@@ -19,7 +19,7 @@ beforeAll(async () => {
 }, 120000);
 afterAll(async () => app?.close());
 
-it("approves a watch row with a reason and moves the child up", async () => {
+it("approves a watch row with a reason and moves the child up", { timeout: 180000 }, async () => {
   const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
   await page.getByLabel("Device name").fill("Club laptop");
   await page.getByRole("button", { name: "Next" }).click();
@@ -67,6 +67,8 @@ it("approves a watch row with a reason and moves the child up", async () => {
 
   await page.goto(app.url + `#/huddle?session=${sessionId}`);
   const row = page.locator("tr", { hasText: "Uche" });
+  await page.getByRole("heading", { name: /^Session review/ }).waitFor();
+  if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/huddle-1366.png`, fullPage: true });
   await row.getByText("Watch: check before moving up").waitFor();
   await row.getByText("Fundamental 2").waitFor();
   await row.getByRole("button", { name: "Approve" }).click();

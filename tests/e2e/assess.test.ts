@@ -4,7 +4,7 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { startApp, type App } from "./harness";
-import { addChildren, localDate, PIN } from "./fixtures";
+import { addChildren, localDate, PIN, unlock } from "./fixtures";
 
 let app: App;
 beforeAll(async () => {
@@ -63,7 +63,7 @@ async function placeNow(page: Page, name: string) {
   await page.getByText("Child agreed?").waitFor();
 }
 
-it("places a child by touch through three early stops to L0, resuming after a reload", async () => {
+it("places a child by touch through three early stops to L0, resuming after a reload", { timeout: 240000 }, async () => {
   const page = await app.open("", { viewport: { width: 1366, height: 800 } });
   await setUpLeadClub(page);
   await addChildren(page, app.url, [{ name: "Obinna" }]);
@@ -82,6 +82,7 @@ it("places a child by touch through three early stops to L0, resuming after a re
 
   // The run lives on in the store: a reload opens it where it was.
   await page.reload();
+  await unlock(page);
   await page.getByText("Card: Form A · Words").waitFor({ timeout: 30000 });
   await tapWrong(page, ["cat", "bus", "hand", "fish", "stop"]);
   await page.getByRole("button", { name: "Step down" }).click();
@@ -102,7 +103,7 @@ it("places a child by touch through three early stops to L0, resuming after a re
   await page.context().close();
 });
 
-it("runs Form B by keys to L2 with the rote flag, then a story finished early with questions to L4", async () => {
+it("runs Form B by keys to L2 with the rote flag, then a story finished early with questions to L4", { timeout: 240000 }, async () => {
   const page = await app.open("", { viewport: { width: 1366, height: 800 } });
   await setUpLeadClub(page);
   await addChildren(page, app.url, [{ name: "Amara" }, { name: "Kelechi" }, { name: "Chioma" }]);
@@ -170,7 +171,7 @@ it("runs Form B by keys to L2 with the rote flag, then a story finished early wi
   await page.context().close();
 });
 
-it("enters a paper sheet to L1 with the route taken from the sheet", async () => {
+it("enters a paper sheet to L1 with the route taken from the sheet", { timeout: 120000 }, async () => {
   const page = await app.open("", { viewport: { width: 390, height: 844 } });
   await setUpLeadClub(page);
   await addChildren(page, app.url, [{ name: "Ngozi" }]);

@@ -1,6 +1,6 @@
 // The placement check run by touch or keys: the child's assent, then each subtask's grid, the story with its
 // timer and bracket, the questions, and the result. Every accepted event is saved behind the page.
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, useRoute } from "../app/route";
 import {
@@ -47,7 +47,9 @@ export default function AssessPage() {
   const [proposed, setProposed] = useState<FormId>("FORM_A");
   const [error, setError] = useState("");
   const [problem, setProblem] = useState("");
-  const [busy, setBusy] = useState(false);
+  const latest = useRef<Assessment | null>(null);
+  const chain = useRef<Promise<void>>(Promise.resolve());
+  latest.current = record;
   const saveText = useSaverStatus();
   const cohort = unlock.cohort;
   const q = route.query;
@@ -87,19 +89,24 @@ export default function AssessPage() {
     );
   if (!record || !student || !cohort) return <p>Loading…</p>;
 
-  async function send(e: Omit<Event, "at"> & { at?: string }) {
-    if (!record || !cohort || !student || busy) return;
-    setBusy(true);
-    try {
-      const r = await runEvent(record, { at: new Date().toISOString(), ...e } as Event, { cohort, student });
-      setProblem(r.problem ?? "");
-      setRecord(r.record);
-      if (r.student) setStudent(r.student);
-    } catch (err) {
-      setProblem(err instanceof Error ? err.message : String(err));
-    } finally {
-      setBusy(false);
-    }
+  // Events apply one after another to the newest record, never to the one a render captured: a burst of
+  // taps or keys must not overwrite its own marks.
+  function send(e: Omit<Event, "at"> & { at?: string }): Promise<void> {
+    const at = new Date().toISOString();
+    chain.current = chain.current.then(async () => {
+      const current = latest.current;
+      if (!current || !cohort || !student) return;
+      try {
+        const r = await runEvent(current, { at, ...e } as Event, { cohort, student });
+        latest.current = r.record;
+        setProblem(r.problem ?? "");
+        setRecord(r.record);
+        if (r.student) setStudent(r.student);
+      } catch (err) {
+        setProblem(err instanceof Error ? err.message : String(err));
+      }
+    });
+    return chain.current;
   }
 
   const state = record.machine_state;
@@ -376,6 +383,7 @@ export function Subtask({
         </div>
       )}
       <Grid
+        key={state.state}
         items={view.items}
         lines={view.lines}
         marks={work.marks}

@@ -1,7 +1,7 @@
 // Typing in a paper record sheet afterwards: child, form, the sheet's date and the child's assent, then the
 // sheet's sections with the same grids as the run (no timer: typed seconds, a tap on the ] word). At each
 // routing point the section the sheet went to may replace the rule's; each such change is kept on the record.
-import { useState } from "preact/hooks";
+import { useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { linkTo } from "../app/route";
 import {
@@ -49,7 +49,11 @@ export default function PaperPage() {
   const [preview, setPreview] = useState<{ next: MachineState; rule: string; options: string[] } | null>(null);
   const [student, setStudent] = useState<Student | null>(null);
   const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const recordRef = useRef<Assessment | null>(null);
+  const stateRef = useRef<MachineState | null>(null);
+  const chain = useRef<Promise<void>>(Promise.resolve());
+  recordRef.current = record;
+  stateRef.current = state;
   const cohort = unlock.cohort;
   if (!cohort) return <p>There is no club on this device yet.</p>;
   if (club.loading) return <p>Loading…</p>;
@@ -90,34 +94,40 @@ export default function PaperPage() {
   }
 
   async function commit(next: MachineState, override: { at: string; rule: string; taken: string } | null) {
-    if (!record || !student) return;
-    const base = override ? { ...record, paper_route_overrides: [...(record.paper_route_overrides ?? []), override] } : record;
-    setBusy(true);
+    const current = recordRef.current;
+    if (!current || !student) return;
+    const base = override ? { ...current, paper_route_overrides: [...(current.paper_route_overrides ?? []), override] } : current;
     try {
       const r = await commitState(base, next, { cohort: cohort!, student });
+      recordRef.current = r.record;
+      stateRef.current = next.status === "IN_PROGRESS" ? next : null;
       setRecord(r.record);
-      setState(next.status === "IN_PROGRESS" ? next : null);
+      setState(stateRef.current);
       if (r.student) setStudent(r.student);
     } catch (e) {
       setError(e instanceof Error ? e.message : String(e));
-    } finally {
-      setBusy(false);
     }
   }
 
-  async function send(e: Omit<Event, "at">) {
-    if (!state || busy) return;
-    const ev = { ...e, at: new Date().toISOString() } as Event;
-    const problem = eventProblem(state, ev);
-    if (problem) {
-      setError(problem);
-      return;
-    }
-    setError("");
-    const next = applyEvent(state, ev);
-    const choices = ROUTING.has(ev.type) ? routeChoices(next) : null;
-    if (choices) setPreview({ next, rule: choices.rule, options: choices.options });
-    else await commit(next, null);
+  // One event at a time, each on the newest state, so quick taps keep every mark.
+  function send(e: Omit<Event, "at">): Promise<void> {
+    const at = new Date().toISOString();
+    chain.current = chain.current.then(async () => {
+      const state = stateRef.current;
+      if (!state) return;
+      const ev = { ...e, at } as Event;
+      const problem = eventProblem(state, ev);
+      if (problem) {
+        setError(problem);
+        return;
+      }
+      setError("");
+      const next = applyEvent(state, ev);
+      const choices = ROUTING.has(ev.type) ? routeChoices(next) : null;
+      if (choices) setPreview({ next, rule: choices.rule, options: choices.options });
+      else await commit(next, null);
+    });
+    return chain.current;
   }
 
   function take(option: string) {
