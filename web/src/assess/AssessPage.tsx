@@ -5,6 +5,7 @@ import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, useRoute } from "../app/route";
 import {
+  abandonAssessment,
   builtinContent,
   changeForm,
   formProposal,
@@ -136,11 +137,45 @@ export default function AssessPage() {
       ) : (
         <Subtask state={state} config={cohort.config} send={send} />
       )}
+      {state && state.state !== "S0" && (
+        <p>
+          <button
+            type="button"
+            class="vrd-btn"
+            onClick={() => {
+              chain.current = chain.current.then(async () => {
+                const current = latest.current;
+                if (!current?.machine_state) return;
+                // Leaving a run keeps its marks on the record but gives no result.
+                const left = abandonAssessment(current, new Date().toISOString());
+                const saver = assessmentSaver();
+                saver.save(left);
+                latest.current = left;
+                setRecord(left);
+                try {
+                  await saver.drain();
+                } catch (err) {
+                  setProblem(err instanceof Error ? err.message : String(err));
+                }
+              });
+            }}
+          >
+            Stop without a result
+          </button>
+        </p>
+      )}
     </section>
   );
 }
 
 function Finished({ record, student }: { record: Assessment; student: Student }) {
+  if (record.status === "ABANDONED")
+    return (
+      <div class="vrd-card">
+        <p>Stopped. This check gives no result.</p>
+        <a href={linkTo("/student", { id: student.student_id })}>Back to {student.display_name}</a>
+      </div>
+    );
   if (record.status === "ABORTED_NO_ASSENT")
     return (
       <div class="vrd-card">
