@@ -11,3 +11,4 @@ node bench/roster/roster.bench.mjs
 node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
+node bench/assess/run.bench.mjs

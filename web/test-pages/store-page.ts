@@ -1,6 +1,8 @@
 // Test-only page script: loads the core and hands the real record store to browser tests and benchmarks.
 import { callText, loadCore } from "../src/core/core";
 import * as store from "../src/store/store";
+// Adds the teacher, PIN and device operations to the store, so a test can unlock an app's own data.
+import "../src/store/security";
 import { runStoreBench } from "../../bench/store/page";
 
 declare global {

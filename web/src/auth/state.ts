@@ -1,5 +1,6 @@
 // The window's unlock state: set-up, PIN unlock through the shared throttle, the idle lock, the current
 // club, the handover of the data key to a classroom screen window, and erasing the device.
+import { lockAfterGuards } from "./beforeLock";
 import * as auth from "../core/auth";
 import { readSetting, writeSetting } from "../platform/settings";
 import { getStore, WrongPinError, type RecordStore } from "../store";
@@ -64,7 +65,7 @@ export class UnlockState implements UnlockView {
   ) {
     this.idle = new IdleLock(
       () => auth.idleLockMs(this.cohort?.config && (this.cohort.config as Record<string, unknown>).auto_lock_min, this.holdFloorMs),
-      () => this.lock(),
+      () => lockAfterGuards(() => this.lock()),
       clock,
     );
   }

@@ -17,6 +17,7 @@ import {
 import { getStore } from "../store";
 import { vocabulary } from "../core/programme";
 import { ACTION_LABELS, actionsFor, runAction } from "./actions";
+import { PlacementPanel } from "../assess/Result";
 import { dialectLabel, ErrorLine, Loading, Notice, StudentForm, useClub } from "./common";
 import { Button, Card, ConfirmDialog, Field, PageHeader, TextInput, Toolbar } from "../ui";
 import { Pencil, Trash2 } from "lucide-preact";
@@ -94,7 +95,7 @@ export default function StudentPage() {
       <Notice text={notice} />
       {notice === "Child added." && can("assessment.run") && (
         <p>
-          <a href={linkTo("/student/assess", { id: student.student_id })}>Place now (60-second check)</a>
+          <a href={linkTo("/assess", { student: student.student_id })}>Place now (60-second check)</a>
         </p>
       )}
       <ErrorLine text={error} />
@@ -133,6 +134,7 @@ export default function StudentPage() {
           <dd>{student.consecutive_absences}</dd>
         </dl>
       )}
+      {!editing && <PlacementPanel student={student} onStudent={replace} />}
       {!editing && student.consecutive_absences >= 2 && (
         <section class="panel vrd-card vrd-card-warning">
           <h2>Missed {student.consecutive_absences} weeks in a row</h2>

@@ -16,6 +16,7 @@ import { ErrorLine, Loading, NoClub, Notice, useClub } from "./common";
 import { errorText, todayLocal } from "./data";
 import { Badge, PageHeader, Table, TextInput, Field, type Column } from "../ui";
 import { UserPlus } from "lucide-preact";
+import { useMoveUpMarks } from "../assess/Result";
 
 type Filter = "ACTIVE" | "PAUSED" | "ALUMNI" | "ALL";
 const FILTERS: [Filter, string, string, string][] = [
@@ -33,6 +34,7 @@ export default function StudentsPage() {
   const [query, setQuery] = useState("");
   const [notice, setNotice] = useState(route.query.deleted ? "The child and their records were deleted from this device." : "");
   const [error, setError] = useState("");
+  const moveUp = useMoveUpMarks(club.cohort?.cohort_id ?? null, club.students);
   if (!club.cohort) return <NoClub />;
   if (club.loading) return <Loading />;
   const today = todayLocal();
@@ -79,7 +81,16 @@ export default function StudentsPage() {
       ),
     },
     { key: "age", header: "Age", numeric: true, cell: (s) => s.age_years ?? "" },
-    { key: "level", header: "Level", cell: (s) => tierOf(s) ?? "" },
+    {
+      key: "level",
+      header: "Level",
+      cell: (s) => (
+        <>
+          {tierOf(s) ?? ""}
+          {moveUp.has(s.student_id) && <span class="tag move-up"> {moveUp.get(s.student_id)}</span>}
+        </>
+      ),
+    },
     {
       key: "status",
       header: "Status",
