@@ -2,6 +2,7 @@
 // and read back through the sealed store and, for comparison, as plain objects through raw IndexedDB.
 import { openDB } from "idb";
 import { RecordStore } from "../../web/src/store/store";
+import { encodeEach } from "../../web/src/store/utf8";
 
 export interface BenchRow {
   records: number;
@@ -132,4 +133,86 @@ export async function runStoreBench(sizes: number[] = [1000, 10000], rounds = 3)
     }
   }
   return rows;
+}
+
+export interface Breakdown {
+  records: number;
+  /** Milliseconds per 1,000 records for each step, best of the rounds. */
+  write: Record<string, number>;
+  list: Record<string, number>;
+}
+
+/**
+ * Where a sealed batched write and list() spend their time, step by step as the store takes them, beside raw
+ * IndexedDB; for the closing figures, not a pass mark.
+ */
+export async function storeBreakdown(n = 10000, rounds = 3): Promise<Breakdown> {
+  const records = [
+    ...Array.from({ length: n / 2 }, (_, i) => ({ table: "students", put: child(i) as Record<string, unknown> })),
+    ...Array.from({ length: n / 2 }, (_, i) => ({ table: "assessments", put: assessment(i) as Record<string, unknown> })),
+  ];
+  const write: Record<string, number> = {};
+  const list: Record<string, number> = {};
+  const keep = (into: Record<string, number>, name: string, ms: number) =>
+    (into[name] = Math.min(into[name] ?? Infinity, (ms * 1000) / n));
+  for (let r = 0; r < rounds; r++) {
+    const store = new RecordStore({ dbName: `bench-steps-${n}-${performance.now()}` });
+    await store.setMeta("kdf", { algorithm: "PBKDF2-SHA256", iterations: 100000 });
+    await store.setMeta("device_id", uuid(9, 1));
+    const key = await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, false, ["encrypt", "decrypt"]);
+    store.setUnlocked(key, null);
+    let t0 = performance.now();
+    const { prepared, rows } = await store.prepare(records);
+    keep(write, "whole prepare (check, stamp, copy, seal)", performance.now() - t0);
+    const texts = records.map((c) => JSON.stringify(c.put));
+    t0 = performance.now();
+    texts.map((t) => JSON.stringify(JSON.parse(t)));
+    keep(write, "  JSON.stringify (with a parse)", performance.now() - t0);
+    t0 = performance.now();
+    const bytes = encodeEach(texts);
+    const ads = encodeEach(records.map((_, i) => `qv1:x:${i}`));
+    keep(write, "  UTF-8 encode, records and contexts", performance.now() - t0);
+    t0 = performance.now();
+    await Promise.all(
+      bytes.map((b, i) =>
+        crypto.subtle.encrypt({ name: "AES-GCM", iv: new Uint8Array(12), additionalData: ads[i] }, key, b),
+      ),
+    );
+    keep(write, "  AES-GCM encrypt", performance.now() - t0);
+    t0 = performance.now();
+    const t = await store.tx([...new Set(prepared.map((p) => p.table))], "readwrite");
+    for (let i = 0; i < rows.length; i++) void t.objectStore(prepared[i].table).put(rows[i]!);
+    await t.done;
+    keep(write, "database put + commit", performance.now() - t0);
+
+    const db = await store.db();
+    t0 = performance.now();
+    const got = [...(await db.getAll("students")), ...(await db.getAll("assessments"))] as {
+      id: string;
+      enc: { iv: Uint8Array; ct: Uint8Array };
+    }[];
+    keep(list, "database getAll", performance.now() - t0);
+    t0 = performance.now();
+    const contexts = encodeEach(got.map((row, i) => `qv1:${i < n / 2 ? "students" : "assessments"}:${row.id}`));
+    const pts = await Promise.all(
+      got.map(async (row, i) => {
+        const iv = row.enc.iv as Uint8Array<ArrayBuffer>;
+        const ct = row.enc.ct as Uint8Array<ArrayBuffer>;
+        return new Uint8Array(await crypto.subtle.decrypt({ name: "AES-GCM", iv, additionalData: contexts[i] }, key, ct));
+      }),
+    );
+    keep(list, "AES-GCM decrypt", performance.now() - t0);
+    t0 = performance.now();
+    const utf8d = new TextDecoder("utf-8", { fatal: true });
+    const out = pts.map((p) => utf8d.decode(p));
+    keep(list, "UTF-8 decode", performance.now() - t0);
+    t0 = performance.now();
+    out.map((x) => JSON.parse(x));
+    keep(list, "JSON.parse", performance.now() - t0);
+    t0 = performance.now();
+    await Promise.all([store.students.list(), store.assessments.list()]);
+    keep(list, "whole list()", performance.now() - t0);
+    await store.close();
+  }
+  return { records: n, write, list };
 }

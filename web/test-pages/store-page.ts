@@ -1,11 +1,17 @@
 // Test-only page script: loads the core and hands the real record store to browser tests and benchmarks.
 import { callText, loadCore } from "../src/core/core";
 import * as store from "../src/store/store";
-import { runStoreBench } from "../../bench/store/page";
+import { runStoreBench, storeBreakdown } from "../../bench/store/page";
 
 declare global {
   interface Window {
-    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench; callText: typeof callText };
+    storeTest: {
+      ready: Promise<void>;
+      store: typeof store;
+      bench: typeof runStoreBench;
+      breakdown: typeof storeBreakdown;
+      callText: typeof callText;
+    };
   }
 }
 
@@ -15,5 +21,6 @@ window.storeTest = {
   }),
   store,
   bench: runStoreBench,
+  breakdown: storeBreakdown,
   callText,
 };
