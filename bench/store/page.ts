@@ -10,6 +10,8 @@ export interface BenchRow {
   sealedPerSec: number;
   rawPerSec: number;
   ratio: number;
+  /** Against raw IndexedDB with the same indexes as the store's tables. */
+  rawIndexedRatio: number;
 }
 
 const COHORT = "0190b1c2-0000-7000-8000-00000000c001";
@@ -65,11 +67,23 @@ async function time(f: () => Promise<unknown>): Promise<number> {
   return (performance.now() - t0) / 1000;
 }
 
-async function rawCase(n: number, children: object[], assessments: object[]) {
+/** The store's own indexes on the two tables, for a raw database that indexes as much as the store does. */
+const STORE_INDEXES: Record<string, (string | string[])[]> = {
+  students: ["cohort_id", "updated_at", "exported"],
+  assessments: ["cohort_id", "week_number", "status", "source", "updated_at", "exported", ["cohort_id", "week_number"]],
+};
+
+async function rawCase(n: number, children: object[], assessments: object[], storeIndexes = false) {
   const db = await openDB(`bench-raw-${n}-${performance.now()}`, 1, {
     upgrade(d) {
-      d.createObjectStore("students", { keyPath: "student_id" }).createIndex("cohort_id", "cohort_id");
+      const s = d.createObjectStore("students", { keyPath: "student_id" });
       const a = d.createObjectStore("assessments", { keyPath: "assessment_id" });
+      if (storeIndexes) {
+        for (const ix of STORE_INDEXES.students) s.createIndex(String(ix), ix);
+        for (const ix of STORE_INDEXES.assessments) a.createIndex(String(ix), ix);
+        return;
+      }
+      s.createIndex("cohort_id", "cohort_id");
       a.createIndex("cohort_id", "cohort_id");
       a.createIndex("cohort_id+week_number", ["cohort_id", "week_number"]);
     },
@@ -115,21 +129,35 @@ export async function runStoreBench(sizes: number[] = [1000, 10000], rounds = 3)
     // n records in all: half children, half assessments.
     const children = Array.from({ length: n / 2 }, (_, i) => child(i));
     const assessments = Array.from({ length: n / 2 }, (_, i) => assessment(i));
+    // The stamp fields the store's extra indexes read, so the raw database fills them as the store does.
+    const stamped = (r: object) => ({ ...r, updated_at: "2026-03-05T09:15:00.000Z", exported: 0 });
+    const [childrenStamped, assessmentsStamped] = [children.map(stamped), assessments.map(stamped)];
     await sealedCase(200, children.slice(0, 100), assessments.slice(0, 100)); // warm-up
     // Alternate the two and keep each one's best round: the disk and its background compaction are noisy.
-    const best = { raw: { write: Infinity, read: Infinity }, sealed: { write: Infinity, read: Infinity } };
+    const best = {
+      raw: { write: Infinity, read: Infinity },
+      rawIndexed: { write: Infinity, read: Infinity },
+      sealed: { write: Infinity, read: Infinity },
+    };
+    const kinds = ["raw", "sealed", "rawIndexed"] as const;
     for (let r = 0; r < rounds; r++) {
-      for (const kind of r % 2 === 0 ? (["raw", "sealed"] as const) : (["sealed", "raw"] as const)) {
-        const got = kind === "raw" ? await rawCase(n, children, assessments) : await sealedCase(n, children, assessments);
+      for (const kind of r % 2 === 0 ? kinds : [...kinds].reverse()) {
+        const got =
+          kind === "sealed"
+            ? await sealedCase(n, children, assessments)
+            : kind === "raw"
+              ? await rawCase(n, children, assessments)
+              : await rawCase(n, childrenStamped, assessmentsStamped, true);
         best[kind].write = Math.min(best[kind].write, got.write);
         best[kind].read = Math.min(best[kind].read, got.read);
       }
     }
-    for (const [name, s, r] of [
-      ["batched write", best.sealed.write, best.raw.write],
-      ["list()", best.sealed.read, best.raw.read],
+    for (const [name, part] of [
+      ["batched write", "write"],
+      ["list()", "read"],
     ] as const) {
-      rows.push({ records: n, case: name, sealedPerSec: n / s, rawPerSec: n / r, ratio: r / s });
+      const [s, r, ri] = [best.sealed[part], best.raw[part], best.rawIndexed[part]];
+      rows.push({ records: n, case: name, sealedPerSec: n / s, rawPerSec: n / r, ratio: r / s, rawIndexedRatio: ri / s });
     }
   }
   return rows;
