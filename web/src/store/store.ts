@@ -14,6 +14,7 @@
 //   prepare(changes, options, stamp?) / batchStamp()   a change list checked, stamped and sealed, ready for a
 //                                 transaction (everything async happens here, before the transaction opens)
 //   sealWith(key, context, value) / openWith(key, context, box)   AES-256-GCM, context = additional data
+//   sealTexts(key, contexts, texts) / openTexts(key, contexts, boxes)   the same for a batch, record by record
 //   randomBytes(n), now() (ISO instant), nowMs()
 //   deviceId(), isInitialized(), cacheDeviceId(id), forgetDeviceId()
 //   getMeta(key), setMeta(key, value), deleteMeta(key)  clear `meta` rows {key, value}
