@@ -19,4 +19,14 @@ static void BM_BoundaryStringifyRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundaryStringifyRecord);
 
+// One operation over 500 items in one call: what a page pays per item when it batches.
+static void BM_BoundaryBatch500(benchmark::State& state) {
+  std::string args = R"(["text.compare",[)";
+  for (int i = 0; i < 500; i++)
+    args += (i ? "," : "") + std::string(R"([")") + "Ọlá " + std::to_string(i) + R"(","Ola )" + std::to_string(i % 7) + R"("])";
+  args += "]]";
+  for (auto _ : state) benchmark::DoNotOptimize(vrd::api::call("api.batch", args));
+}
+BENCHMARK(BM_BoundaryBatch500);
+
 BENCHMARK_MAIN();

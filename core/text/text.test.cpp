@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "api/registry.hpp"
@@ -95,4 +96,22 @@ TEST(Boundary, FailuresAreAnswersNeverCrashes) {
   }
   std::string deep(100000, '[');
   EXPECT_NE(call("text.stringify", deep).find("\"BAD_REQUEST\""), std::string::npos);
+}
+
+TEST(Boundary, BatchAnswersEachCallAsItsOwnCall) {
+  using vrd::api::call;
+  const char* items[] = {R"(["a","b"])", R"(["b","a"])", R"([1])", R"({})", R"(["\ud83d\ude00","\uff21"])"};
+  std::string calls = "[";
+  std::string expected = R"({"ok":true,"value":[)";
+  for (size_t i = 0; i < std::size(items); i++) {
+    calls += (i ? "," : "") + std::string(items[i]);
+    expected += (i ? "," : "") + call("text.compare", items[i]);
+  }
+  EXPECT_EQ(call("api.batch", R"(["text.compare",)" + calls + "]]"), expected + "]}");
+  EXPECT_EQ(call("api.batch", R"(["text.compare",[]])"), R"({"ok":true,"value":[]})");
+  EXPECT_EQ(call("api.batch", R"(["no.such",[[]]])"), R"({"ok":true,"value":[)" + call("no.such", "[]") + "]}");
+  for (const char* bad : {R"(["api.batch",[]])", R"(["text.compare",{}])", R"([1,[]])"}) {
+    auto answer = Json::parse(call("api.batch", bad));
+    EXPECT_EQ(answer["code"], "BAD_REQUEST") << bad;
+  }
 }

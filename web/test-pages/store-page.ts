@@ -3,11 +3,17 @@ import { callText, loadCore } from "../src/core/core";
 import * as store from "../src/store/store";
 // Adds the teacher, PIN and device operations to the store, so a test can unlock an app's own data.
 import "../src/store/security";
-import { runStoreBench } from "../../bench/store/page";
+import { runStoreBench, storeBreakdown } from "../../bench/store/page";
 
 declare global {
   interface Window {
-    storeTest: { ready: Promise<void>; store: typeof store; bench: typeof runStoreBench; callText: typeof callText };
+    storeTest: {
+      ready: Promise<void>;
+      store: typeof store;
+      bench: typeof runStoreBench;
+      breakdown: typeof storeBreakdown;
+      callText: typeof callText;
+    };
   }
 }
 
@@ -17,5 +23,6 @@ window.storeTest = {
   }),
   store,
   bench: runStoreBench,
+  breakdown: storeBreakdown,
   callText,
 };

@@ -1,6 +1,6 @@
 // The WebAssembly core answers exactly as the native CLI and as the page's own JSON.stringify.
 import { describe, expect, it } from "vitest";
-import { callText } from "./core";
+import { callEach, callText } from "./core";
 import { compare, normalize, version } from "./text";
 import { nativeCall } from "../testing/native";
 
@@ -33,6 +33,41 @@ describe("core boundary", () => {
       ["text.compare", "[\"a\","],
     ];
     for (const [op, args] of calls) expect(callText(op, args)).toBe(nativeCall(op, args));
+  });
+
+  it("carries calls and answers larger than the first buffer, on every later call too", () => {
+    // Texts of every UTF-8 width, long enough to outgrow the call buffer more than once.
+    const big = "a\u00e9\u1ecd\u{1F600}".repeat(40000);
+    const calls: [string, string][] = [
+      ["text.stringify", JSON.stringify([{ big }, 2])],
+      ["text.normalize", JSON.stringify([big.slice(0, 30000), "NFD"])],
+      ["text.compare", '["a","b"]'],
+    ];
+    for (const [op, args] of [...calls, ...calls]) expect(callText(op, args)).toBe(nativeCall(op, args));
+    expect(JSON.parse(callText("text.stringify", JSON.stringify([big]))).value).toBe(JSON.stringify(big));
+  });
+
+  it("keeps text outside the Basic Multilingual Plane whole in both directions", () => {
+    const astral = "\u{1F600}\u{1D11E}\u{10FFFF}\u{20000}x\u{1F469}\u200D\u{1F467}";
+    for (const text of [astral, astral.repeat(100)]) {
+      const args = JSON.stringify([text, "NFD"]);
+      const answer = callText("text.normalize", args);
+      expect(answer).toBe(nativeCall("text.normalize", args));
+      expect(JSON.parse(answer)).toEqual({ ok: true, value: text });
+    }
+  });
+
+  it("turns a lone surrogate in the argument text into U+FFFD", () => {
+    // The last one is long enough for the browser's own encoder.
+    for (const args of ['["a\ud800b"]', '["a\udc00"]', '["\ud800"]' + " ".repeat(300)])
+      expect(JSON.parse(callText("text.normalize", args)).value).toMatch(/^a?\ufffdb?$/);
+  });
+
+  it("answers many calls of one operation in one crossing, each as alone", () => {
+    const items = [["a", "b"], ["\u{1F600}", "\uFF21"], [1], ["b", "a"]];
+    const answers = callEach<number>("text.compare", items);
+    expect(answers).toEqual(items.map((a) => JSON.parse(callText("text.compare", JSON.stringify(a)))));
+    expect(answers[2]).toMatchObject({ ok: false, code: "BAD_REQUEST" });
   });
 
   it("orders and normalises as a page does", () => {

@@ -23,6 +23,19 @@ describe("writing and reading", () => {
     expect(row).toMatchObject({ id: "s1", updated_at: a.updated_at, exported: 0, cohort_id: "c1" });
     expect(row.enc.iv).toHaveLength(12);
     expect(JSON.stringify(row)).not.toContain("Child s1");
+    // A batch is sealed record by record: each box alone, under its own IV and `qv1:<table>:<id>`, in buffers
+    // of its own (a shared buffer would be stored whole in every row).
+    const rows = [row, (await (await store.db()).get("students", "s2")) as RowEnvelope];
+    expect(Buffer.from(rows[0].enc.iv).equals(Buffer.from(rows[1].enc.iv))).toBe(false);
+    for (const [i, r] of rows.entries()) {
+      expect([r.enc.iv.buffer.byteLength, r.enc.ct.buffer.byteLength]).toEqual([12, r.enc.ct.length]);
+      const pt = await crypto.subtle.decrypt(
+        { name: "AES-GCM", iv: r.enc.iv as Uint8Array<ArrayBuffer>, additionalData: new TextEncoder().encode(`qv1:students:${r.id}`) },
+        store.currentDek()!,
+        r.enc.ct as Uint8Array<ArrayBuffer>,
+      );
+      expect(new TextDecoder().decode(pt)).toBe(JSON.stringify([a, b][i]));
+    }
     expect(await store.students.get("s1")).toEqual(a);
     expect(await store.students.get("nobody")).toBeUndefined();
     t += 5;

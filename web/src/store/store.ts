@@ -14,6 +14,7 @@
 //   prepare(changes, options, stamp?) / batchStamp()   a change list checked, stamped and sealed, ready for a
 //                                 transaction (everything async happens here, before the transaction opens)
 //   sealWith(key, context, value) / openWith(key, context, box)   AES-256-GCM, context = additional data
+//   sealTexts(key, contexts, texts) / openTexts(key, contexts, boxes)   the same for a batch, record by record
 //   randomBytes(n), now() (ISO instant), nowMs()
 //   deviceId(), isInitialized(), cacheDeviceId(id), forgetDeviceId()
 //   getMeta(key), setMeta(key, value), deleteMeta(key)  clear `meta` rows {key, value}
@@ -33,6 +34,7 @@ import {
   UnreadableDataError,
   storeErrorFrom,
 } from "./errors";
+import { encodeEach } from "./utf8";
 
 export {
   ConsentRequiredError,
@@ -135,6 +137,19 @@ const CONFLICT = Symbol("conflict");
 
 const utf8 = new TextEncoder();
 const utf8d = new TextDecoder("utf-8", { fatal: true });
+
+/** Most bytes one call of the platform's random source gives. */
+const RANDOM_CHUNK = 65536;
+
+/** `n` fresh 12-byte IVs, each in its own buffer (a shared one would be stored whole with every row). */
+function randomIvs(n: number): Uint8Array<ArrayBuffer>[] {
+  const out: Uint8Array<ArrayBuffer>[] = [];
+  while (out.length < n) {
+    const pool = crypto.getRandomValues(new Uint8Array(Math.min(n - out.length, Math.floor(RANDOM_CHUNK / 12)) * 12));
+    for (let at = 0; at < pool.length; at += 12) out.push(pool.slice(at, at + 12));
+  }
+  return out;
+}
 
 /** Fixed-id mode is process-wide, so two runs can never overlap. */
 let fixedRun: { timestamp: number; counter: number } | null = null;
@@ -337,6 +352,41 @@ export class RecordStore {
     }
   }
 
+  /**
+   * Seals many texts, each on its own under its own context and a fresh IV, as `sealText` would one by one,
+   * without a buffer per text and context and a call of the random source per record.
+   */
+  async sealTexts(key: CryptoKey, contexts: readonly string[], texts: readonly string[]): Promise<SealedBox[]> {
+    const ads = encodeEach(contexts);
+    const pts = encodeEach(texts);
+    const ivs = randomIvs(texts.length);
+    return Promise.all(
+      pts.map(async (pt, i) => {
+        const ct = await crypto.subtle.encrypt({ name: "AES-GCM", iv: ivs[i], additionalData: ads[i] }, key, pt);
+        return { iv: ivs[i], ct: new Uint8Array(ct) };
+      }),
+    );
+  }
+
+  /** Opens many boxes, each under its own context, as `openText` would one by one. */
+  openTexts(key: CryptoKey, contexts: readonly string[], boxes: readonly SealedBox[]): Promise<string[]> {
+    const ads = encodeEach(contexts);
+    return Promise.all(
+      boxes.map(async (box, i) => {
+        try {
+          const pt = await crypto.subtle.decrypt(
+            { name: "AES-GCM", iv: box.iv as Uint8Array<ArrayBuffer>, additionalData: ads[i] },
+            key,
+            box.ct as Uint8Array<ArrayBuffer>,
+          );
+          return utf8d.decode(pt);
+        } catch {
+          throw new UnreadableDataError(contexts[i]);
+        }
+      }),
+    );
+  }
+
   /** Internal: seals a value's JSON text under a record context (`qv1:<table>:<id>`) as additional data. */
   sealWith(key: CryptoKey, context: string, value: unknown): Promise<SealedBox> {
     return this.sealText(key, context, JSON.stringify(value));
@@ -468,7 +518,11 @@ export class RecordStore {
     }
     if (plan.empty) return [];
     const rows = await this.candidateRows(table, plan);
-    const texts = await Promise.all(rows.map((r) => this.openRowText(key, table, r)));
+    const texts = await this.openTexts(
+      key,
+      rows.map((r) => `qv1:${table}:${r.id}`),
+      rows.map((r) => r.enc),
+    );
     const keep =
       Object.keys(plan.filters).length === 0
         ? texts.map((_, i) => i)
@@ -528,13 +582,17 @@ export class RecordStore {
           : { ...record, updated_at: batch.updated_at, updated_by_device: batch.updated_by_device }
       ) as Stored;
     });
-    const rows = await Promise.all(
-      prepared.map(async (p, i) => {
-        if ("delete" in p) return null;
-        const enc = await this.sealText(key, `qv1:${p.table}:${p.id}`, JSON.stringify(stored[i]));
-        return { ...p.row, enc } as RowEnvelope;
-      }),
+    const puts: number[] = [];
+    prepared.forEach((p, i) => "delete" in p || puts.push(i));
+    const boxes = await this.sealTexts(
+      key,
+      puts.map((i) => `qv1:${prepared[i].table}:${prepared[i].id}`),
+      puts.map((i) => JSON.stringify(stored[i])),
     );
+    const rows: (RowEnvelope | null)[] = prepared.map(() => null);
+    puts.forEach((i, k) => {
+      rows[i] = { ...(prepared[i] as { row: Record<string, unknown> }).row, enc: boxes[k] } as RowEnvelope;
+    });
     return { prepared, rows, stored, stamp: batch };
   }
 
