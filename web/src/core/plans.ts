@@ -327,3 +327,4 @@ export const newBlockType = (id: string, now: string): BlockType => v("newBlockT
 export const copyBlockType = (type: BlockType, id: string, now: string): BlockType => v("copyBlockType", [type, id, now]);
 export const screenPreview = (type: BlockType): string | null => v("screenPreview", [type]);
 export const blockTypeUsageLine = (sessions: unknown[], typeId: string): string => v("blockTypeUsageLine", [sessions, typeId]);
+export const formatPlanClock = (minutes: number): string => v("formatPlanClock", [minutes]);
