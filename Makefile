@@ -3,10 +3,11 @@ SHELL := /bin/bash
 BUILD := build
 NATIVE := $(BUILD)/native
 WASM := $(BUILD)/wasm
+FONTS := $(BUILD)/fonts
 export NODE_PATH := /usr/share/nodejs
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build native wasm web host run serve test test-core test-unit test-e2e test-host bench format clean
+.PHONY: all setup build native wasm fonts web host shots run serve test test-core test-unit test-e2e test-host bench format clean
 
 all: build
 
@@ -24,7 +25,13 @@ wasm:
 	@[ -f $(WASM)/build.ninja ] || emcmake cmake -S . -B $(WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@ninja -C $(WASM) -j$(JOBS)
 
-web: wasm
+# The literacy font, cut to the letters the program needs (Debian's python3 carries fontTools).
+fonts: $(FONTS)/andika-regular.woff2
+$(FONTS)/andika-regular.woff2: tools/subset_font.py
+	@/usr/bin/python3 tools/subset_font.py $(FONTS) 2>&1 | grep -v 'Silt NOT subset' || true
+	@test -s $@
+
+web: wasm fonts
 	@npx vite build --config web/vite.config.ts --logLevel warn
 
 # The desktop host packs build/web, so it is built after the pages.
@@ -58,6 +65,10 @@ test-e2e: build
 test-host: host
 	@ninja -C $(NATIVE) -j$(JOBS) varnel-rodi-dada-testhost
 	@xvfb-run -a -s "-screen 0 1920x1080x24" npx vitest run --config tests/host/vitest.config.ts
+
+# Screenshots of every built page at laptop and phone size into build/shots/ (index.html lists them).
+shots: build
+	@node tools/shots.mjs
 
 bench: build
 	@bash tools/bench.sh

@@ -4,6 +4,7 @@ import { build } from "vite";
 import { fileURLToPath } from "node:url";
 
 const defaultWasmDir = fileURLToPath(new URL("../build/wasm", import.meta.url));
+const fontsDir = fileURLToPath(new URL("../build/fonts", import.meta.url));
 
 /** Builds `root` (its index.html, or the named `input` pages) into `outDir`; answers `outDir`. */
 export async function buildPageFolder({ root, outDir, input, wasmDir = process.env.VRD_WASM_DIR ?? defaultWasmDir }) {
@@ -13,7 +14,7 @@ export async function buildPageFolder({ root, outDir, input, wasmDir = process.e
     base: "./",
     logLevel: "warn",
     publicDir: false,
-    resolve: { alias: { "@vrdcore": wasmDir } },
+    resolve: { alias: { "@vrdcore": wasmDir, "@fonts": fontsDir } },
     oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
     build: {
       outDir,
