@@ -723,27 +723,31 @@ std::string blockTypeUsageLine(const Json& sessions, std::string_view typeId) {
 
 Json settingDefault(const Json& type, std::string_view settingId) {
   if (!type.is_object()) return nullptr;
-  if (settingId == "main") return type["main"].value("value", Json());
-  for (const Json& f : type.value("fields", Json::array()))
-    if (f.value("id", Json()) == settingId) return f.value("value", Json());
+  const Json main = type.value("main", Json::object());
+  if (settingId == "main") return main.is_object() ? main.value("value", Json()) : Json();
+  const Json fields = type.value("fields", Json::array());
+  if (fields.is_array())
+    for (const Json& f : fields)
+      if (f.is_object() && f.value("id", Json()) == settingId) return f.value("value", Json());
   return nullptr;
 }
 
 Json settingValue(const Json& type, const Json& block, std::string_view settingId) {
-  const Json* setting = nullptr;
-  if (type.is_object()) {
-    if (settingId == "main")
-      setting = &type["main"];
-    else
-      for (const Json& f : type.value("fields", Json::array()))
-        if (f.value("id", Json()) == settingId) setting = &f;
+  if (!type.is_object()) return nullptr;
+  Json setting;
+  if (settingId == "main") setting = type.value("main", Json());
+  else {
+    const Json fields = type.value("fields", Json::array());
+    if (fields.is_array())
+      for (const Json& f : fields)
+        if (f.is_object() && f.value("id", Json()) == settingId) setting = f;
   }
-  if (!setting) return nullptr;
+  if (!setting.is_object()) return nullptr;
   if (block.is_object() && block.contains("values") && block["values"].is_object()) {
     auto it = block["values"].find(std::string(settingId));
-    if (it != block["values"].end() && isValidSettingValue(*setting, *it)) return *it;
+    if (it != block["values"].end() && isValidSettingValue(setting, *it)) return *it;
   }
-  return setting->value("value", Json());
+  return setting.value("value", Json());
 }
 
 // ---------------------------------------------------------------- content
@@ -1130,7 +1134,8 @@ Json blockBells(const Json& block, long long stationIndex, std::string_view staf
   bool onStart = !(chime.is_object() && chime.value("on_start", Json()) == false);
   bool midpoint = !(chime.is_object() && chime.value("midpoint", Json()) == false);
   Json banner = nullptr;
-  if (chime.is_object() && chime.value("midpoint_banner", Json()).is_string()) {
+  // A banner longer than a plan may hold is not a banner; it is never scanned or shown.
+  if (chime.is_object() && isText(chime.value("midpoint_banner", Json()), 120)) {
     std::string b = text::trim(chime["midpoint_banner"].get<std::string>());
     if (!b.empty() && passesBigScreen(b)) banner = b;
   }

@@ -296,6 +296,9 @@ TEST(BlockOps, BadArgumentsAnswerFailures) {
   }
   Json ok = Json::parse(api::call("programme.planProblems", R"([[1, {"block_type": 7}], {"x": 1}])"));
   EXPECT_EQ(ok["ok"], true);
+  Json huge = {{"block_type", "buddy_reading"}, {"chime", {{"midpoint_banner", std::string(100000, '9') + "%"}}}};
+  Json bells = Json::parse(api::call("programme.blockBells", text::stringify(Json::array({huge, 0, "3_ADULTS"}))));
+  EXPECT_TRUE(bells["value"][1]["banner"].is_null());
   Json none = Json::parse(api::call("programme.buildTimeline", R"([[1, "x", null], "3_ADULTS", null])"));
   EXPECT_TRUE(none["value"].is_null());
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -595,19 +594,31 @@ bool isTrackKey(const Json& v) {
 Json classParts(const Json& blockList, const Json& parts, std::string_view classKey, std::string_view level) {
   Json out = Json::array();
   std::vector<const Json*> mine;
+  // A plan holds at most 40 parts; a longer list from elsewhere is read only that far.
   if (parts.is_array())
     for (const Json& p : parts) {
+      if (mine.size() == kMaxParts * 5) break;
       if (!p.is_object()) continue;
       std::string t = strOr(p, "track");
       if (!t.empty() && (t == classKey || t == level)) mine.push_back(&p);
     }
   std::vector<bool> placed(mine.size(), false);
-  std::function<void(const std::string&)> chain = [&](const std::string& key) {
-    for (size_t i = 0; i < mine.size(); ++i) {
-      if (placed[i] || strOr(*mine[i], "after") != key) continue;
+  // Depth first without recursion: each part is followed at once by the parts chained after it.
+  auto chain = [&](const std::string& start) {
+    std::vector<std::string> stack = {start};
+    while (!stack.empty()) {
+      std::string key = stack.back();
+      stack.pop_back();
+      std::vector<size_t> next;
+      for (size_t i = 0; i < mine.size(); ++i)
+        if (!placed[i] && strOr(*mine[i], "after") == key) next.push_back(i);
+      if (next.empty()) continue;
+      size_t i = next.front();
       placed[i] = true;
       out.push_back({{"key", strOr(*mine[i], "id")}, {"index", nullptr}, {"half", nullptr}, {"part", *mine[i]}});
-      chain(strOr(*mine[i], "id"));
+      // Come back to this key for its later children once the first child's chain is done.
+      stack.push_back(key);
+      stack.push_back(strOr(*mine[i], "id"));
     }
   };
   chain("");

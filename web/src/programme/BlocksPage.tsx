@@ -2,6 +2,7 @@
 // new types, copies and deletion. The editor checks as you type and saves 300 ms after the last change,
 // only when nothing is wrong.
 import "./programme.css";
+import { PageHeader } from "../ui";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import type { Cohort } from "../core/roster";
@@ -120,8 +121,7 @@ function Blocks({ cohort, sessions }: { cohort: Cohort; sessions: unknown[] }) {
 
   return (
     <section class="blocks-page">
-      <h1>Blocks</h1>
-      <p>{vocab.messages.big_screen_reminder}</p>
+      <PageHeader title="Blocks" subtitle={vocab.messages.big_screen_reminder} />
       <ErrorLine text={error} />
       <Notice text={notice} />
       <div class="toolbar">

@@ -2,6 +2,7 @@
 // instructions and each class's parts, marked done as the class goes. Marks are written on the session as
 // stored now, so check-ins taken meanwhile in another window are kept.
 import "./programme.css";
+import { PageHeader } from "../ui";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -38,7 +39,7 @@ export default function ClassPage() {
   if (club.loading) return <Loading />;
   return (
     <section class="class-timeline">
-      <h1>Class timeline</h1>
+      <PageHeader title="Class timeline" />
       <WeekStrip sessions={club.sessions} selected={picked?.class_session_id} onSelect={(id) => id && navigate("/class", { session: id })} />
       {wanted && !picked && <ErrorLine text="This session is not on this device." />}
       {!picked && !wanted && <p>No session yet. Create one on the Sessions page.</p>}

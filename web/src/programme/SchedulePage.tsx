@@ -1,6 +1,7 @@
 // The schedule builder (/schedule, /schedule/templates): a session's plan, or a template without a session.
 // Every edit is a pure plan change from the core, shown at once and saved against the session as stored now.
 import "./programme.css";
+import { PageHeader } from "../ui";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -15,6 +16,7 @@ import {
   addClassPart,
   addTypedBlock,
   applyPreset,
+  applyRemovedTypes,
   blockControls,
   blockTypesFor,
   blockVocabulary,
@@ -103,7 +105,7 @@ export default function SchedulePage() {
   if (club.loading) return <Loading />;
   return (
     <section class="planner">
-      <h1>{withTemplates ? "Plan templates" : "Schedule Builder"}</h1>
+      <PageHeader title={withTemplates ? "Plan templates" : "Schedule Builder"} />
       <WeekStrip
         sessions={club.sessions}
         selected={templateMode ? null : picked?.class_session_id}
@@ -142,8 +144,9 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
     void loadClasses(props.cohort.cohort_id).then((list) => {
       setClasses(list);
       const cfg = configOf(props.cohort);
-      if (props.session) setPlan(planOfSession(props.session, props.sessions, cfg, list).plan);
-      else setPlan(newPlan("club_standard_120", null));
+      // Blocks of built-ins the club took out show as blocks of their own type, in the plan in hand only.
+      const base = props.session ? planOfSession(props.session, props.sessions, cfg, list).plan : newPlan("club_standard_120", null);
+      setPlan(applyRemovedTypes(base, cfg));
     });
   }, []);
 
@@ -534,7 +537,7 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
           ))}
         </select>
       </label>
-      <table class="parts">
+      <table class="vrd-table parts">
         <thead>
           <tr>
             <th>Part</th>
@@ -552,8 +555,8 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
             const title = e.part ? e.part.title : b ? `${b.type_name ?? b.block_type.replace(/_/g, " ")}${e.half ? `, half ${e.half}` : ""}` : e.key;
             return (
               <tr>
-                <td>{title}</td>
-                <td>
+                <td data-label="Part">{title}</td>
+                <td data-label="Lesson">
                   {key && (
                     <select
                       aria-label={`Lesson of ${title}`}
@@ -570,7 +573,7 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
                     </select>
                   )}
                 </td>
-                <td>
+                <td data-label="Who leads">
                   <select
                     aria-label={`Who leads ${title}`}
                     value={who}
@@ -585,7 +588,7 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
                     ))}
                   </select>
                 </td>
-                <td>
+                <td class="vrd-cell-actions">
                   {e.part && (
                     <span class="toolbar">
                       <button type="button" aria-label={`Move ${title} up`} onClick={() => edit((p) => moveClassPart(p, e.key, -1))}>
