@@ -328,6 +328,15 @@ TEST(PlanOps, BoundaryAnswers) {
                 "programme.readPlanFile",
                 R"(["[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"])"))["value"]["ok"],
             false);
+  // A long chain of parts from elsewhere is read without deep recursion, only as far as a plan can hold.
+  Json parts = Json::array();
+  for (int i = 0; i < 20000; ++i)
+    parts.push_back({{"id", "p" + std::to_string(i)}, {"track", "B1"}, {"after", i == 0 ? "" : "p" + std::to_string(i - 1)}});
+  Json chain =
+      Json::parse(api::call("programme.classParts", text::stringify(Json::array({Json::array(), parts, "B1", "B1"}))));
+  ASSERT_EQ(chain["ok"], true);
+  EXPECT_EQ(chain["value"].size(), 200u);
+  EXPECT_EQ(chain["value"][199]["key"], "p199");
   Json w = Json::parse(
       api::call("programme.setLesson", R"([{"blocks":[{"instance_id":"s","block_type":"storytelling"}]}, "s", null])"));
   EXPECT_TRUE(w["value"]["lessons"]["s"].is_null());
