@@ -26,6 +26,7 @@ import {
   duplicateBlock,
   durationLimits,
   editClassPart,
+  foldBuddyIntoStory,
   mergeBlockTypes,
   moveBlock,
   moveClassPart,
@@ -376,6 +377,13 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
           );
         })}
       </ol>
+      {plan.blocks.some((b) => b.block_type === "buddy_reading") && (
+        <div class="toolbar">
+          <button type="button" onClick={() => edit((p) => foldBuddyIntoStory(p, config))}>
+            Fold reading buddies into the story
+          </button>
+        </div>
+      )}
       <AddBlock
         types={types.map((t) => ({ id: t.id, name: t.name }))}
         onAdd={(id) => {
@@ -478,6 +486,22 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
               onChange={(e) => {
                 const value = e.currentTarget.value;
                 edit((p) => setContent(p, index, { card_title: value.normalize("NFC") }));
+              }}
+            />
+          </label>
+          <label>
+            {block.block_type === "custom_card" ? "Card lines (up to three)" : "Quiet card lines (up to three)"}
+            <textarea
+              rows={3}
+              value={Array.isArray(c.card_lines) ? (c.card_lines as string[]).join("\n") : ""}
+              onChange={(e) => {
+                const lines = e.currentTarget.value
+                  .normalize("NFC")
+                  .split("\n")
+                  .map((l) => l.trim().slice(0, 60))
+                  .filter((l) => l !== "")
+                  .slice(0, 3);
+                edit((p) => setContent(p, index, { card_lines: lines }));
               }}
             />
           </label>
