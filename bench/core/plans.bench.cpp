@@ -19,11 +19,11 @@ const std::string& bigPlanText() {
     const char* cycle[] = {"station_split", "storytelling", "buddy_reading", "tiered_qa"};
     for (int i = 0; plan["blocks"].size() < 40; ++i) plan = value("programme.addBlock", {plan, cycle[i % 4]});
     Json classes = Json::array(), pick = {{"", {{"pack", "SEASON_A"}, {"lesson", "L02"}}}};
-    for (int c = 0; c < 10; ++c) {
+    for (int c = 0; c < 13; ++c) {
       std::string key = "team-" + std::to_string(c);
       classes.push_back({{"key", key}, {"level", c < 5 ? "B1" : "INT"}});
       pick[key] = {{"pack", "SEASON_B"}, {"lesson", "L03"}};
-      for (int k = 0; k < 4; ++k) plan = value("programme.addClassPart", {plan, key, "", "EXTRA_PRACTICE"});
+      for (int k = 0; k < 4 && c < 10; ++k) plan = value("programme.addClassPart", {plan, key, "", "EXTRA_PRACTICE"});
     }
     plan = value("programme.fillDefaultLessons", {plan, classes, pick});
     return vrd::text::stringify(plan);

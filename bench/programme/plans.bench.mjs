@@ -19,11 +19,11 @@ try {
     for (let i = 0; plan.blocks.length < 40; i++) plan = call("programme.addBlock", [plan, cycle[i % 4]]);
     const classes = [];
     const pick = { "": { pack: "SEASON_A", lesson: "L02" } };
-    for (let c = 0; c < 10; c++) {
+    for (let c = 0; c < 13; c++) {
       const key = `team-${c}`;
       classes.push({ key, level: c < 5 ? "B1" : "INT" });
       pick[key] = { pack: "SEASON_B", lesson: "L03" };
-      for (let k = 0; k < 4; k++) plan = call("programme.addClassPart", [plan, key, "", "EXTRA_PRACTICE"]);
+      for (let k = 0; k < 4 && c < 10; k++) plan = call("programme.addClassPart", [plan, key, "", "EXTRA_PRACTICE"]);
     }
     plan = call("programme.fillDefaultLessons", [plan, classes, pick]);
     const readArgs = JSON.stringify([plan, null]);
