@@ -12,3 +12,4 @@ node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
 node bench/assess/run.bench.mjs
+node bench/programme/plans.bench.mjs
