@@ -61,7 +61,7 @@ it("plans a session from the standard preset, keeps a longer Storytelling and re
 
   // A Storytelling block customised to 70 minutes at most: the planner takes 60.
   await page.goto(app.url + "#/blocks");
-  await page.getByRole("button", { name: "Edit Picture book" }).click();
+  await page.getByRole("button", { name: "Customise Picture book" }).click();
   await page.getByLabel("Longest").fill("70");
   await page.locator(".editor .save-state", { hasText: "Saved" }).waitFor();
   await page.goto(app.url + `#/schedule?session=${id}`);

@@ -140,7 +140,7 @@ function Blocks({ cohort, sessions }: { cohort: Cohort; sessions: unknown[] }) {
               </div>
               {t.about && <p class="about">{t.about}</p>}
               <div class="toolbar">
-                <button type="button" aria-label={`Edit ${t.name}`} onClick={() => (builtin ? customise(t.id) : setEditing(t))}>
+                <button type="button" aria-label={`${builtin ? "Customise" : "Edit"} ${t.name}`} onClick={() => (builtin ? customise(t.id) : setEditing(t))}>
                   {builtin ? "Customise" : "Edit"}
                 </button>
                 {builtin && isCustomised(config, t.id) && (
@@ -153,7 +153,7 @@ function Blocks({ cohort, sessions }: { cohort: Cohort; sessions: unknown[] }) {
                     Take out
                   </button>
                 )}
-                <button type="button" aria-label={`Copy ${t.name} as a new block type`} onClick={() => copy(t)}>
+                <button type="button" aria-label={`Copy as a new block type: ${t.name}`} onClick={() => copy(t)}>
                   Copy as a new block type
                 </button>
                 {!builtin && (
