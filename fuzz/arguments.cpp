@@ -294,6 +294,16 @@ size_t ArgumentGenerator::below(size_t n) { return n == 0 ? 0 : static_cast<size
 bool ArgumentGenerator::chance(int percent) { return below(100) < static_cast<size_t>(percent); }
 
 std::string ArgumentGenerator::next() {
+  // Duplicating parts of a large sample can snowball; past this size a call measures the parser, not the rule.
+  constexpr size_t kMaxText = 256 * 1024;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string text = draw();
+    if (text.size() <= kMaxText) return text;
+  }
+  return "[]";
+}
+
+std::string ArgumentGenerator::draw() {
   const size_t r = below(100);
   if (r < 3) {
     Json v = anyValue(1);
@@ -527,7 +537,45 @@ Json ArgumentGenerator::fieldValue(const std::string& k, int depth) {
   return chance(70) ? Json(pick(h_.words)) : scalar();
 }
 
+void ArgumentGenerator::learn(const std::string& answer) {
+  if (hints_.size() > 64) return;
+  const std::string lead = "\"message\":\"" + op_ + ": ";
+  size_t at = answer.find(lead);
+  if (at == std::string::npos) return;
+  at += lead.size();
+  size_t must = answer.find(" must be ", at);
+  if (must == std::string::npos || must - at > 40) return;
+  size_t end = answer.find('"', must);
+  hints_[snakeCase(answer.substr(at, must - at))] = answer.substr(must + 9, end == std::string::npos ? 0 : end - must - 9);
+}
+
+std::optional<Json> ArgumentGenerator::hinted(const std::string& name) {
+  auto it = hints_.find(name);
+  if (it == hints_.end() || !chance(70)) return std::nullopt;
+  const std::string& want = it->second;
+  size_t open = want.find('{');
+  if (open != std::string::npos) {
+    Param fields;
+    fields.name = name;
+    fields.fields = parseParams("(" + want.substr(open) + ")").front().fields;
+    if (!fields.fields.empty()) return paramValue(fields);
+  }
+  if (has(want, "whole number") || has(want, "integer")) return integer();
+  if (has(want, "number")) return number();
+  if (has(want, "true or false")) return Json(chance(50));
+  if (has(want, "array") || has(want, "list")) {
+    Json a = Json::array();
+    for (size_t n = below(5), i = 0; i < n; ++i) a.push_back(chance(50) ? record(1) : Json(string()));
+    return a;
+  }
+  if (has(want, "object")) return record(0);
+  if (has(want, "string") || has(want, "text")) return Json(string());
+  return std::nullopt;
+}
+
 Json ArgumentGenerator::paramValue(const Param& p) {
+  if (p.fields.empty())
+    if (auto v = hinted(p.name)) return *v;
   if (!p.fields.empty()) {
     Json o = Json::object();
     for (const std::string& f : p.fields)

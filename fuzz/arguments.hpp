@@ -50,14 +50,18 @@ class ArgumentGenerator {
   // The argument text of the next call: usually a JSON array, sometimes a wrong shape entirely.
   std::string next();
   std::mt19937_64& rng() { return rng_; }
+  // Reads a failure answer's "<op>: <name> must be <what>" and shapes later values of that parameter after it.
+  void learn(const std::string& answer);
 
  private:
   const Harvest& h_;
   std::string op_, area_;
   size_t min_, max_;
   std::vector<Param> params_;
+  std::map<std::string, std::string> hints_;  // parameter name -> what its failure message asked for
   std::mt19937_64 rng_;
 
+  std::string draw();
   size_t below(size_t n);
   bool chance(int percent);
   template <class T>
@@ -75,6 +79,7 @@ class ArgumentGenerator {
   Json fieldValue(const std::string& key, int depth);
   Json nested();
   Json paramValue(const Param& p);
+  std::optional<Json> hinted(const std::string& name);
   Json mutate(Json v, int rounds);
   void mutateOnce(Json& v, int depth);
 };

@@ -33,7 +33,8 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=0:max_allocation_size_mb=2048:handle_abort=1:detect_leaks=1";
 }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// UBSan keeps its own list of death callbacks; aborting hands its reports to ASan's (handle_abort), which runs ours.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 #endif
 
 namespace {
@@ -245,7 +246,10 @@ int main(int argc, char** argv) {
         ++opOk;
         Json a = Json::parse(answer, nullptr, false);
         harvest.remember(area, a["value"], keepRng);
-      } else if (!reportedInternal && answer.find("\"code\":\"INTERNAL\"") != std::string::npos) {
+      } else {
+        gen.learn(answer);
+      }
+      if (!reportedInternal && answer.rfind("{\"ok\":false,\"code\":\"INTERNAL\"", 0) == 0) {
         // Sound (a failure answer) but unplanned: an exception nobody meant to throw.
         reportedInternal = true;
         internal.push_back(op->name + ": " + answer.substr(0, 300) + "\n    args: " + args.substr(0, 300));
