@@ -32,6 +32,11 @@ const Found kFound[] = {
     // (season - 1) * 12 overflowed in the lesson index.
     {"programme.lessonIndex", R"([{"season":-9223372036854775808,"lesson":"x","lesson_no":21}])",
      R"({"ok":false,"code":"BAD_REQUEST","message":"programme.lessonIndex: position must be a lesson position {season, lesson, lesson_no}"})"},
+    // Calibration options with min above max (std::clamp's precondition), or a max no count can reach.
+    {"store.iterationsFromProbe", R"([5e-324,{"max":-2147483648}])", R"({"ok":true,"value":100000})"},
+    {"store.iterationsFromProbe", R"([100,{"min":500000,"max":200000}])", R"({"ok":true,"value":200000})"},
+    {"store.iterationsFromProbe", R"([1e-300,{"max":1e300}])",
+     R"({"ok":false,"code":"BAD_REQUEST","message":"store.iterationsFromProbe: options.max must be a number of iterations up to 2^53 - 1"})"},
     // A huge double was converted to an integer before its range was checked.
     {"programme.dateOfDay", "[1e300]",
      R"({"ok":false,"code":"BAD_REQUEST","message":"programme.dateOfDay: day must be a whole number, not a number"})"},
