@@ -6,7 +6,8 @@ WASM := $(BUILD)/wasm
 ASAN := $(BUILD)/asan
 FUZZ := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_CALLS ?= 2000
+FUZZ_CALLS ?= 1000
+FUZZ_SEED ?= 1
 export NODE_PATH := /usr/share/nodejs
 JOBS ?= $(shell nproc)
 
@@ -71,10 +72,13 @@ test-host: host
 bench: build
 	@bash tools/bench.sh
 
-# Longer fuzzing, not part of `make test`: the operation fuzzer with more calls, then each coverage-guided
-# target (clang's libFuzzer) for FUZZ_SECONDS.
+# Longer fuzzing, not part of `make test`: the operation fuzzer with more calls and another seed (FUZZ_CALLS,
+# FUZZ_SEED), then each coverage-guided target (clang's libFuzzer) for FUZZ_SECONDS.
 fuzz: setup asan
-	@$(ASAN)/bin/vrd-opfuzz --calls $(FUZZ_CALLS) --repro-file $(ASAN)/opfuzz-failure.json
+	@pids=(); for i in 0 1 2 3; do \
+	  $(ASAN)/bin/vrd-opfuzz --calls $(FUZZ_CALLS) --seed $(FUZZ_SEED) --shard $$i/4 \
+	    --repro-file $(ASAN)/opfuzz-failure-$$i.json & pids+=($$!); \
+	done; status=0; for p in "$${pids[@]}"; do wait $$p || status=1; done; exit $$status
 	@cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVRD_LIBFUZZER=ON \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@ninja -C $(FUZZ) -j$(JOBS) fuzz-targets

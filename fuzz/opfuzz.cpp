@@ -49,7 +49,7 @@ struct Options {
   double timeout = 20;
   std::string sourceDir = VRD_SOURCE_DIR;
   std::string cli = VRD_CLI_PATH;
-  std::string reproFile = "opfuzz-failure.json";
+  std::string reproFile = VRD_BINARY_DIR "/opfuzz-failure.json";
   bool verbose = false;
 };
 
