@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every suite after `make build`: core (CTest), TypeScript units (Vitest), browser (Chromium), desktop host (Xvfb).
+# Runs every suite after `make build` and `make asan`: core (CTest), core under sanitizers with the operation fuzzer (CTest), TypeScript units (Vitest), browser (Chromium), desktop host (Xvfb).
 # Each suite runs even if an earlier one failed; the exit status is non-zero when any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ run() {
   if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 run core bash -c 'cd build/native && ctest --output-on-failure -j"$(nproc)"'
+run sanitizers bash -c 'cd build/asan && ctest --output-on-failure -j"$(nproc)"'
 run types npx tsc -p tsconfig.json
 run unit npx vitest run --config web/vitest.config.ts
 run browser npx vitest run --config tests/e2e/vitest.config.ts

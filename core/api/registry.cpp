@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "text/number.hpp"
+
 namespace vrd::api {
 namespace {
 
@@ -79,12 +81,7 @@ double Args::num(size_t i, std::string_view name) const {
 }
 long long Args::integer(size_t i, std::string_view name) const {
   const Json& v = any(i, name);
-  if (v.is_number_integer()) return v.get<long long>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d)) && d > -9.0e15 && d < 9.0e15)
-      return static_cast<long long>(d);
-  }
+  if (auto n = text::safeInteger(v)) return *n;
   wrongType(op_, name, "a whole number", v);
 }
 long long Args::integer(size_t i, std::string_view name, long long fallback) const {

@@ -97,14 +97,7 @@ std::string statusIn(const Json& folded, std::string_view id) {
 
 }  // namespace
 
-std::optional<long long> wholeNumber(const Json& v) {
-  if (v.is_number_integer()) return v.get<long long>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= 9007199254740991.0) return static_cast<long long>(d);
-  }
-  return std::nullopt;
-}
+std::optional<long long> wholeNumber(const Json& v) { return text::safeInteger(v); }
 
 std::string displayValue(const Json& v) {
   if (v.is_string()) return v.get<std::string>();

@@ -49,7 +49,7 @@ int compareCodes(std::string_view a, std::string_view b);
 // "Fri 6 Mar": how a session date is shown in the cycle views.
 Result<std::string> sessionDateLabel(std::string_view date);
 
-// JSON helpers shared by the course rules: whole numbers as a page's Number.isInteger sees them.
+// JSON helpers shared by the course rules: whole numbers a page holds exactly (Number.isSafeInteger).
 std::optional<long long> wholeNumber(const Json& v);
 // String(value) as a page would print it in a message.
 std::string displayValue(const Json& v);

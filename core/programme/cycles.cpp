@@ -27,9 +27,6 @@ bool isWritten(const Json& written, const std::string& pack) {
   return false;
 }
 
-// Far beyond any club's life; keeps the cycle list a page can ask for small.
-constexpr long long kMaxCycles = 10000;
-
 }  // namespace
 
 const std::vector<ThemePack>& themePacks() {

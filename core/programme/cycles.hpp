@@ -14,6 +14,9 @@ using Json = text::Json;
 
 inline constexpr int SESSIONS_PER_CYCLE = 24;
 inline constexpr int SESSIONS_PER_SEASON = 12;
+// Far beyond any club's life; keeps the cycle list a page can ask for small, and bounds any cycle number
+// taken from outside before it is multiplied into weeks.
+inline constexpr long long kMaxCycles = 10000;
 
 struct ThemePack {
   std::string id, name, short_name, abbr, next;

@@ -31,6 +31,12 @@ Json jsonOrNull(const std::optional<T>& v) {
   return v ? toJson(*v) : Json();
 }
 Json pairJson(const std::pair<std::string, std::string>& p) { return Json::array({p.first, p.second}); }
+// A cycle number from a page, before the week arithmetic multiplies it: past the cycle list's own limit there
+// is no cycle, and far past it the week would overflow.
+long long checkedCycleNo(long long n) {
+  if (n < -kMaxCycles || n > kMaxCycles) api::fail(kRangeError, "cycle is out of range: " + std::to_string(n));
+  return n;
+}
 
 // ---- weeks, dates and seats
 
@@ -182,9 +188,9 @@ VRD_OP("programme.cycleEndWeek", 2, 2, "(config, cycle)", [](const Args& a) -> J
   if (c.is_object() && c.contains("cycle_no")) {
     auto n = wholeNumber(c["cycle_no"]);
     if (!n) a.wrong("cycle", "a cycle number or a cycle");
-    return cycleEndWeek(a.at(0), *n);
+    return cycleEndWeek(a.at(0), checkedCycleNo(*n));
   }
-  return cycleEndWeek(a.at(0), a.integer(1, "cycle"));
+  return cycleEndWeek(a.at(0), checkedCycleNo(a.integer(1, "cycle")));
 });
 VRD_OP("programme.cycleWeeks", 2, 2, "(config, week)", [](const Args& a) -> Json {
   auto r = cycleWeeks(a.at(0), a.at(1));
@@ -223,7 +229,7 @@ VRD_OP("programme.seasonShortName", 1, 1, "(id)",
        [](const Args& a) -> Json { return seasonShortName(a.str(0, "id")); });
 VRD_OP("programme.seasonAbbr", 1, 1, "(id)", [](const Args& a) -> Json { return seasonAbbr(a.str(0, "id")); });
 VRD_OP("programme.cycleLabel", 2, 2, "(config, cycle)",
-       [](const Args& a) -> Json { return cycleLabel(a.at(0), a.integer(1, "cycle")); });
+       [](const Args& a) -> Json { return cycleLabel(a.at(0), checkedCycleNo(a.integer(1, "cycle"))); });
 
 // ---- lessons browser
 

@@ -25,7 +25,8 @@ double idleRemainingMs(double lastActivity, double lockMs, double now) { return 
 long long iterationsFromProbe(double t, const CalibrationOptions& o) {
   double estimate = t > 0 && std::isfinite(t) ? o.probe * o.target_ms / t : o.max;
   double rounded = text::mathRound(estimate / 10000) * 10000;
-  double clamped = std::clamp(rounded, o.min, o.max);
+  // Math.min(max, Math.max(min, x)) as a page computes it: std::clamp is undefined when the options give min > max.
+  double clamped = std::min(o.max, std::max(o.min, rounded));
   return static_cast<long long>(std::max(100000.0, text::mathRound(clamped)));
 }
 

@@ -1,5 +1,6 @@
 // Device security and activity log operations callable from the pages: permissions, PIN throttle,
 // idle lock, profile checks, log helpers and the CSV writer.
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -108,6 +109,9 @@ VRD_OP("store.iterationsFromProbe", 1, 2, "(elapsedMs, options = {})", [](const 
   c.probe = o.value("probe", c.probe);
   c.min = o.value("min", c.min);
   c.max = o.value("max", c.max);
+  // The count is at most max; beyond a whole number a page holds exactly it cannot be an iteration count
+  // (and would not fit the integer answer).
+  if (!(std::fabs(c.max) <= 9007199254740991.0)) a.wrong("options.max", "a number of iterations up to 2^53 - 1");
   return iterationsFromProbe(a.num(0, "elapsedMs"), c);
 });
 

@@ -118,4 +118,21 @@ double mathRound(double x) {
 
 double roundTo1(double x) { return mathRound(x * 10) / 10; }
 
+std::optional<long long> safeInteger(const Json& v) {
+  constexpr long long kMax = 9007199254740991;  // 2^53 - 1
+  if (v.is_number_unsigned()) {
+    auto u = v.get<unsigned long long>();
+    if (u <= static_cast<unsigned long long>(kMax)) return static_cast<long long>(u);
+  } else if (v.is_number_integer()) {
+    auto n = v.get<long long>();
+    if (n >= -kMax && n <= kMax) return n;
+  } else if (v.is_number_float()) {
+    // The range check comes first: converting a double beyond long long is itself undefined.
+    double d = v.get<double>();
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= static_cast<double>(kMax))
+      return static_cast<long long>(d);
+  }
+  return std::nullopt;
+}
+
 }  // namespace vrd::text

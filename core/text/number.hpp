@@ -1,6 +1,9 @@
 // Numbers printed and rounded as a page's JavaScript does, so every device shows the same text.
 #pragma once
+#include <optional>
 #include <string>
+
+#include "text/json.hpp"
 
 namespace vrd::text {
 
@@ -12,5 +15,10 @@ std::string toFixed(double x, int digits);
 double mathRound(double x);
 // "Rounded to one decimal": Math.round(x * 10) / 10.
 double roundTo1(double x);
+
+// A whole number a page holds exactly (Number.isSafeInteger: |n| <= 2^53 - 1), written as an integer or as a
+// whole double; nothing otherwise. Integers from outside enter through this range, so a product of one with
+// the small factors the rules use (weeks, sessions, days) stays far inside long long.
+std::optional<long long> safeInteger(const Json& v);
 
 }  // namespace vrd::text
