@@ -23,7 +23,7 @@ using roster::arrOf;
 using roster::strOf;
 using roster::wholeOf;
 
-// A finite double as the decimal a page prints for it: mantissa × 10^exp, mantissa below 10^17.
+// A finite double as the decimal a page prints for it: mantissa × 10^exp, at most 17 digits of mantissa.
 struct Decimal {
   __int128 m = 0;
   int e = 0;
@@ -45,6 +45,11 @@ Decimal decimalOf(double x) {
   }
   int exp = i < s.size() ? std::stoi(s.substr(i + 1)) : 0;
   d.e = exp - frac;
+  // Large whole numbers print every digit ("123456789012345680000"): keep the mantissa short.
+  while (d.m != 0 && d.m % 10 == 0) {
+    d.m /= 10;
+    ++d.e;
+  }
   return d;
 }
 __int128 pow10(int n) {
@@ -508,6 +513,7 @@ Json catchUpFlagChanges(const Json& students, const Json& sessions, const Json& 
 
 Json assessedRecently(const Json& students, const Json& assessments, const Json& week) {
   auto w = wholeOf(week);
+  if (w && (*w < -1000000 || *w > 1000000)) w.reset();  // bounded before the arithmetic below
   auto done = completedByChild(assessments);
   long long total = 0, assessed = 0;
   if (students.is_array())

@@ -192,7 +192,7 @@ TEST(Queue, WeekOneSplitHalvesAndMissing) {
     records.push_back({{"student_id", id}, {"status", "P"}});
   }
   students.push_back(child("c99", "VBC-099"));  // assessed already this week
-  Json assessed = {done("w1", "c99", "2026-01-09", 1)};
+  Json assessed = Json::array({done("w1", "c99", "2026-01-09", 1)});
   Json session = {{"class_session_id", "w1s"},
                   {"week_number", 1},
                   {"scheduled_assessment_queue", Json::array()},
@@ -225,7 +225,7 @@ TEST(Queue, WeekOneSplitHalvesAndMissing) {
   }
 
   // Not assessed yet in week 1: present in a week-1 session, active, no completed week-1 assessment.
-  Json missing = weekOneMissing(students, {session}, assessed);
+  Json missing = weekOneMissing(students, Json::array({session}), assessed);
   EXPECT_EQ(missing.size(), 20u);
   EXPECT_EQ(missing[0]["student_id"], "c01");
 }

@@ -38,6 +38,15 @@ int formRank(const Json& f) {
 
 bool isActive(const Json& s) { return s.is_object() && s.value("active", Json(false)) == true; }
 
+// Week numbers from outside are bounded before any arithmetic; a club runs for a few hundred weeks.
+constexpr long long kWeekBound = 1000000;
+std::optional<long long> boundedWeek(const Json& v) {
+  auto w = wholeOf(v);
+  if (!w || *w < -kWeekBound || *w > kWeekBound) return std::nullopt;
+  return w;
+}
+Json weekArg(const Json& v) { return boundedWeek(v) ? v : Json(nullptr); }
+
 // A completed big assessment with a result that counts for its child.
 bool isBigResult(const Json& a) {
   return countsForChild(a) && a.contains("wave") && a["wave"].is_object() && isWave(a["wave"].value("wave", Json())) &&
@@ -45,15 +54,15 @@ bool isBigResult(const Json& a) {
 }
 std::string waveOf(const Json& a) { return a["wave"]["wave"].get<std::string>(); }
 std::optional<long long> weekOf(const Json& a) {
-  return a.contains("week_number") ? wholeOf(a["week_number"]) : std::nullopt;
+  return a.contains("week_number") ? boundedWeek(a["week_number"]) : std::nullopt;
 }
 // Weeks before the season start belong to no cycle: they group together as cycle 0.
 long long cycleKey(const Json& config, const Json& a) {
-  auto p = programme::cycleForWeek(config, a.value("week_number", Json(nullptr)));
+  auto p = programme::cycleForWeek(config, weekArg(a.value("week_number", Json(nullptr))));
   return p ? p->cycle.cycle_no : 0;
 }
 programme::Cycle cycleOrFirst(const Json& config, const Json& week) {
-  auto p = programme::cycleForWeek(config, week);
+  auto p = programme::cycleForWeek(config, weekArg(week));
   return p ? p->cycle : programme::cycleNumber(config, 1);
 }
 std::string finishedAt(const Json& a) {
@@ -82,7 +91,8 @@ std::vector<const Json*> keptResults(std::string_view studentId, const Json& ass
   return v;
 }
 bool within(long long w, const Json& range) {
-  auto f = wholeOf(range.value("from", Json())), t = wholeOf(range.value("to", Json()));
+  if (!range.is_object()) return false;
+  auto f = boundedWeek(range.value("from", Json())), t = boundedWeek(range.value("to", Json()));
   return f && t && w >= *f && w <= *t;
 }
 
@@ -134,7 +144,7 @@ Json waveWindows(const Json& config) {
 
 std::string currentWave(const Json& config, const Json& week) {
   if (!wavesEnabled(config)) return {};
-  auto p = programme::cycleForWeek(config, week);
+  auto p = programme::cycleForWeek(config, weekArg(week));
   if (!p) return {};
   Json windows = waveWindows(config);
   for (const char* w : kWaves)
@@ -197,7 +207,7 @@ Json replacedWaves(const Json& assessments, const Json& config) {
 
 std::string waveStatus(std::string_view wave, const Json& span, const Json& child, const Json& assessments,
                        const Json& sameCycle, const Json& config) {
-  auto from = wholeOf(span.value("from", Json()));
+  auto from = span.is_object() ? boundedWeek(span.value("from", Json())) : std::nullopt;
   const std::string id = strOf(child, "student_id");
   const Json* lastBefore = nullptr;
   for (const Json* a : keptResults(id, assessments, config)) {
@@ -230,7 +240,7 @@ Json waveLists(const Json& config, std::string_view wave, const Json& week, cons
 
 bool lateBaselineDue(const Json& config, const Json& week, const Json& child, const Json& assessments) {
   if (!wavesEnabled(config) || !isActive(child)) return false;
-  auto w = wholeOf(week);
+  auto w = boundedWeek(week);
   if (!w || !programme::cycleForWeek(config, week) || !currentWave(config, week).empty()) return false;
   const Json base = waveSpan(config, "BASELINE", week), cycle = cycleSpan(config, week);
   if (*w <= base["to"].get<long long>()) return false;

@@ -53,6 +53,10 @@ Result<Json> waveLaunch(const Json& config, const Json& week, const Json& child,
 double timedRate(double correct, double seconds);
 // timed = { elapsed_sec, last_index, incorrect, early_stop, row_size, skipped_by_rule }.
 Result<Json> timedResult(const Json& timed);
+// Per round (kept runs of the week's cycle, cohort children only) and per pair of rounds.
+// benchmark = { fluency_ref_cwpm, comp_ref_ratio } (null: 45 and 0.8).
+Json waveSummary(const Json& students, const Json& assessments, const Json& benchmark, const Json& config,
+                 const Json& week);
 Result<std::string> rtiProfile(const Json& orf, const Json& comprehension, long long totalWords, const Json& cutoffs);
 
 }  // namespace vrd::assess

@@ -123,8 +123,8 @@ TEST(Waves, StatusListsAndLateBaseline) {
   EXPECT_FALSE(lateBaselineDue({{"club_season_start_week", 1}}, 5, child("n", "N"), none));
   EXPECT_FALSE(lateBaselineDue(on(), 10, child("s1", "X"), assessments));  // has one this cycle
   // Endline in week 24 then week 28 of cycle 2: Baseline 25–26 counts as skipped (1 week before).
-  EXPECT_FALSE(lateBaselineDue(on(), 28, child("e", "E"), {big("e1", "e", "ENDLINE", "WAVE_C", 24)}));
-  EXPECT_TRUE(lateBaselineDue(on(), 28, child("e", "E"), {big("e1", "e", "ENDLINE", "WAVE_C", 20)}));
+  EXPECT_FALSE(lateBaselineDue(on(), 28, child("e", "E"), Json::array({big("e1", "e", "ENDLINE", "WAVE_C", 24)})));
+  EXPECT_TRUE(lateBaselineDue(on(), 28, child("e", "E"), Json::array({big("e1", "e", "ENDLINE", "WAVE_C", 20)})));
 }
 
 TEST(Waves, FormSequencesAndNextFormPerCycle) {

@@ -115,3 +115,65 @@ export const timedRate = (correct: number, s: number): number => callValue("asse
 export const timedResult = (timed: Obj): Answer<TimedResult> => call("assess.timedResult", [timed]);
 export const rtiProfile = (orf: Partial<TimedResult>, comprehension: { asked: number; correct: number } | null, totalWords: number, cutoffs: Obj | null): Answer<RtiProfile> =>
   call("assess.rtiProfile", [orf, comprehension, totalWords, cutoffs]);
+
+export interface WaveGrid {
+  time_limit_sec: number;
+  row_length: number;
+  items: string[];
+}
+export interface WaveFormContent {
+  form_id: WaveForm;
+  label: string;
+  needs_review: boolean;
+  gate: { paragraph: Obj; real_words: Obj[]; nonwords: Obj; letter_sounds: Obj[] };
+  letter_grid: WaveGrid;
+  nonword_grid: WaveGrid;
+  orf: Obj;
+}
+export interface WaveContent {
+  bundle_id: string;
+  version: string;
+  unicode_normalization: "NFC";
+  intro_script: { ig_greeting: string; en_body: string; ig_ready_check: string; en_ready_check: string };
+  praise_script: { ig: string; en: string };
+  forms: WaveFormContent[];
+}
+export const waveContent = (): WaveContent => callValue("assess.waveContent", []);
+export const waveContentProblems = (content: WaveContent | null = null): { path: string; message: string }[] =>
+  callValue("assess.waveContentProblems", content === null ? [] : [content]);
+/** The gate of a big form as a placement form, its passage as the story. */
+export const gateForm = (form: WaveFormContent): Obj => callValue("assess.gateForm", [form]);
+export const WAVE_CONTENT_BROKEN = "The big assessment forms did not load. Update the app.";
+
+export interface MeasureSummary {
+  zero: number;
+  skipped: number;
+  mean_rate: number;
+}
+export interface WaveRoundSummary {
+  tested: number;
+  measures: Record<"letter" | "nonword" | "orf", MeasureSummary>;
+  levels: Record<"L0" | "L1" | "L2" | "L3" | "L4", number>;
+  profiles: Record<RtiProfile, number>;
+  benchmark: { count: number; of: number; text: string };
+}
+export interface WavePairSummary {
+  from: Wave;
+  to: Wave;
+  children: number;
+  means: Record<"letter" | "nonword" | "orf", { from: number; to: number; change: number; change_text: string }>;
+  /** levels[from][to], L0–L4. */
+  levels: number[][];
+  up: number;
+  same: number;
+  down: number;
+}
+/** One cycle at a time (the week's cycle), kept runs of the given children only. */
+export const waveSummary = (
+  students: Obj[],
+  assessments: Obj[],
+  benchmark: { fluency_ref_cwpm?: number | null; comp_ref_ratio?: number | null } | null,
+  config: Obj = {},
+  week: number | null = null,
+): { cycle: WeekSpan; waves: Record<Wave, WaveRoundSummary>; pairs: WavePairSummary[] } =>
+  callValue("assess.waveSummary", [students, assessments, benchmark, config, week]);
