@@ -65,8 +65,10 @@ double floorDivDecimal(double a, double b) {
   if (d > 20) return std::floor(a / b);
   if (d < -20) return 0;
   __int128 num = da.m, den = db.m;
-  if (d >= 0) num *= pow10(d);
-  else den *= pow10(-d);
+  if (d >= 0)
+    num *= pow10(d);
+  else
+    den *= pow10(-d);
   return static_cast<double>(num / den);
 }
 
@@ -181,9 +183,8 @@ Json buildQueue(const Json& input) {
       if (!list || list->empty()) {
         c.tier = 0;
       } else {
-        const Json* latest = *std::min_element(list->begin(), list->end(), [](const Json* a, const Json* b) {
-          return comparePlacements(*a, *b) < 0;
-        });
+        const Json* latest = *std::min_element(
+            list->begin(), list->end(), [](const Json* a, const Json* b) { return comparePlacements(*a, *b) < 0; });
         auto d = programme::dayNumber(strOf(*latest, "assessed_on"));
         if (d) c.lastDay = d.value();
         c.tier = hasFlag(s, "FLAG_ABSENT_CATCHUP") ? 1 : hasFlag(s, "FLAG_PROMOTION_WATCH") ? 2 : 3;
@@ -338,8 +339,10 @@ Result<Json> splitByWeights(long long n, const Json& weights) {
     auto v = roster::numOf(w);
     if (!v || *v < 0) return bad;
     Decimal d = decimalOf(*v);
-    if (d.m == 0) d.e = 0;
-    else any = true;
+    if (d.m == 0)
+      d.e = 0;
+    else
+      any = true;
     ds.push_back(d);
     if (d.m != 0) minE = std::min(minE, d.e);
   }
@@ -402,7 +405,8 @@ Result<Json> weekOneSplit(const Json& presentStudents, const Json& assessments, 
   const Json useSlots = slots.is_array() ? slots : defaultWeekOneSlots();
   Json weights = Json::array();
   for (const Json& s : useSlots) {
-    if (!s.is_object() || !s.contains("weight")) return Error{"BAD_WEIGHTS", "weights must be >= 0 with a positive sum"};
+    if (!s.is_object() || !s.contains("weight"))
+      return Error{"BAD_WEIGHTS", "weights must be >= 0 with a positive sum"};
     weights.push_back(s["weight"]);
   }
   auto done = completedByChild(assessments);
@@ -420,7 +424,8 @@ Result<Json> weekOneSplit(const Json& presentStudents, const Json& assessments, 
   Json lists = Json::array();
   size_t at = 0;
   for (size_t i = 0; i < useSlots.size(); ++i) {
-    Json l = {{"wave", useSlots[i].value("wave", Json(1))}, {"seat", useSlots[i].value("seat", Json(nullptr))},
+    Json l = {{"wave", useSlots[i].value("wave", Json(1))},
+              {"seat", useSlots[i].value("seat", Json(nullptr))},
               {"student_ids", Json::array()}};
     for (long long k = 0; k < sizes.value()[i].get<long long>(); ++k) l["student_ids"].push_back(ids[at++]);
     lists.push_back(std::move(l));
@@ -503,7 +508,8 @@ Json catchUpFlagChanges(const Json& students, const Json& sessions, const Json& 
     for (const Json& f : arrOf(s, "active_flags"))
       if (f != "FLAG_ABSENT_CATCHUP") flags.push_back(f);
     if (missed) flags.push_back("FLAG_ABSENT_CATCHUP");
-    std::stable_sort(flags.begin(), flags.end(), [](const Json& a, const Json& b) { return flagRank(a) < flagRank(b); });
+    std::stable_sort(flags.begin(), flags.end(),
+                     [](const Json& a, const Json& b) { return flagRank(a) < flagRank(b); });
     Json changed = s;
     changed["active_flags"] = Json(flags);
     out.push_back(std::move(changed));

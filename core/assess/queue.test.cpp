@@ -1,23 +1,32 @@
 // Testing queue: capacity, order and forms, snapshot and refill, status, week-1 split, catch-up.
+#include "assess/queue.hpp"
+
 #include <gtest/gtest.h>
 
 #include "api/registry.hpp"
-#include "assess/queue.hpp"
 
 using namespace vrd::assess;
 using Json = vrd::text::Json;
 
 namespace {
 Json child(const char* id, const char* code, Json extra = Json::object()) {
-  Json s = {{"student_id", id}, {"learner_code", code}, {"active", true}, {"active_flags", Json::array()},
+  Json s = {{"student_id", id},
+            {"learner_code", code},
+            {"active", true},
+            {"active_flags", Json::array()},
             {"last_form_used", nullptr}};
   s.update(extra);
   return s;
 }
 Json done(const char* id, const char* student, const char* day, int week, Json extra = Json::object()) {
-  Json a = {{"assessment_id", id},      {"student_id", student},     {"status", "COMPLETED"},
-            {"assessed_on", day},       {"week_number", week},       {"is_irr_practice", false},
-            {"entered_at", std::string(day) + "T09:00:00.000Z"},     {"started_at", std::string(day) + "T09:00:00.000Z"},
+  Json a = {{"assessment_id", id},
+            {"student_id", student},
+            {"status", "COMPLETED"},
+            {"assessed_on", day},
+            {"week_number", week},
+            {"is_irr_practice", false},
+            {"entered_at", std::string(day) + "T09:00:00.000Z"},
+            {"started_at", std::string(day) + "T09:00:00.000Z"},
             {"form_id", "FORM_A"}};
   a.update(extra);
   return a;
@@ -57,18 +66,21 @@ TEST(Queue, CapacityIsExactOnDecimals) {
 
 TEST(Queue, OrderTiersAndFormsForSixChildren) {
   Json students = Json::array({
-      child("s1", "VBC-006"),                                                                  // never placed
+      child("s1", "VBC-006"),  // never placed
       child("s2", "VBC-002", {{"active_flags", {"FLAG_ABSENT_CATCHUP"}}, {"last_form_used", "FORM_B"}}),
       child("s3", "VBC-003", {{"active_flags", {"FLAG_PROMOTION_WATCH"}}, {"last_form_used", "FORM_A"}}),
-      child("s4", "VBC-004", {{"active_flags", {"FLAG_PROMOTION_WATCH"}}}),                  // watch from mastery
-      child("s5", "VBC-005"),                                                                  // placed 10 days ago
-      child("s6", "VBC-001"),                                                                  // placed 30 days ago
-      child("s7", "VBC-007", {{"active", false}}),
-      child("s8", "VBC-008"),  // already assessed this week
+      child("s4", "VBC-004", {{"active_flags", {"FLAG_PROMOTION_WATCH"}}}),  // watch from mastery
+      child("s5", "VBC-005"),                                                // placed 10 days ago
+      child("s6", "VBC-001"),                                                // placed 30 days ago
+      child("s7", "VBC-007", {{"active", false}}), child("s8", "VBC-008"),   // already assessed this week
   });
   Json assessments = Json::array({
-      done("a2", "s2", "2026-02-14", 3), done("a3", "s3", "2026-02-20", 4), done("a4", "s4", "2026-02-20", 4),
-      done("a5", "s5", "2026-02-24", 5), done("a6", "s6", "2026-02-04", 2), done("a6b", "s6", "2026-01-28", 1),
+      done("a2", "s2", "2026-02-14", 3),
+      done("a3", "s3", "2026-02-20", 4),
+      done("a4", "s4", "2026-02-20", 4),
+      done("a5", "s5", "2026-02-24", 5),
+      done("a6", "s6", "2026-02-04", 2),
+      done("a6b", "s6", "2026-01-28", 1),
       done("a8", "s8", "2026-03-06", 6),
       // A practice run is no placement: s1 stays new.
       done("p1", "s1", "2026-02-20", 4, {{"is_irr_practice", true}}),
@@ -110,9 +122,10 @@ TEST(Queue, SnapshotRefillAndStatus) {
                   {"week_number", 5},
                   {"session_date", "2026-02-27"},
                   {"scheduled_assessment_queue", Json::array()},
-                  {"attendance_records", {{{"student_id", "s1"}, {"status", "P"}},
-                                          {{"student_id", "s2"}, {"status", "P"}},
-                                          {{"student_id", "s3"}, {"status", "A"}}}}};
+                  {"attendance_records",
+                   {{{"student_id", "s1"}, {"status", "P"}},
+                    {{"student_id", "s2"}, {"status", "P"}},
+                    {{"student_id", "s3"}, {"status", "A"}}}}};
   Json data = {{"students", students}, {"assessments", Json::array()}};
   Json snap = snapshotQueue(session, data, Json::object());
   EXPECT_EQ(snap["scheduled_assessment_queue"], Json({"s1", "s2"}));
@@ -121,9 +134,10 @@ TEST(Queue, SnapshotRefillAndStatus) {
   Json nobody = session;
   nobody["attendance_records"] = Json::array();
   EXPECT_TRUE(snapshotQueue(nobody, data, Json::object()).is_null());
-  Json waves = {{"wave_windows", {{"BASELINE", {{"from_week", 1}, {"to_week", 2}}},
-                                  {"MIDLINE", {{"from_week", 5}, {"to_week", 6}}},
-                                  {"ENDLINE", {{"from_week", 24}, {"to_week", 25}}}}}};
+  Json waves = {{"wave_windows",
+                 {{"BASELINE", {{"from_week", 1}, {"to_week", 2}}},
+                  {"MIDLINE", {{"from_week", 5}, {"to_week", 6}}},
+                  {"ENDLINE", {{"from_week", 24}, {"to_week", 25}}}}}};
   EXPECT_TRUE(snapshotQueue(session, data, waves).is_null());
 
   EXPECT_EQ(refillQueue({"a", "b", "c"}, {"b", "c"}, {"d", "b", "e", "f"}, 4), Json({"b", "c", "d", "e"}));
@@ -131,14 +145,30 @@ TEST(Queue, SnapshotRefillAndStatus) {
 
   Json runs = Json::array({
       done("d1", "s1", "2026-02-27", 5, {{"form_id", "FORM_B"}}),
-      {{"assessment_id", "r2"}, {"student_id", "s2"}, {"status", "IN_PROGRESS"}, {"started_at", "2026-02-27T10:00Z"},
-       {"class_session_id", "cs4"}, {"form_id", "FORM_A"}},
-      {{"assessment_id", "x3"}, {"student_id", "s3"}, {"status", "ABANDONED"}, {"started_at", "2026-02-27T09:00Z"},
-       {"class_session_id", "cs5"}, {"form_id", "FORM_A"}},
-      {{"assessment_id", "y3"}, {"student_id", "s3"}, {"status", "ABORTED_NO_ASSENT"},
-       {"started_at", "2026-02-27T09:30Z"}, {"class_session_id", "cs5"}, {"form_id", "FORM_B"}},
-      {{"assessment_id", "z4"}, {"student_id", "s4"}, {"status", "ABANDONED"}, {"started_at", "2026-02-20T09:30Z"},
-       {"class_session_id", "cs4"}, {"form_id", "FORM_B"}},
+      {{"assessment_id", "r2"},
+       {"student_id", "s2"},
+       {"status", "IN_PROGRESS"},
+       {"started_at", "2026-02-27T10:00Z"},
+       {"class_session_id", "cs4"},
+       {"form_id", "FORM_A"}},
+      {{"assessment_id", "x3"},
+       {"student_id", "s3"},
+       {"status", "ABANDONED"},
+       {"started_at", "2026-02-27T09:00Z"},
+       {"class_session_id", "cs5"},
+       {"form_id", "FORM_A"}},
+      {{"assessment_id", "y3"},
+       {"student_id", "s3"},
+       {"status", "ABORTED_NO_ASSENT"},
+       {"started_at", "2026-02-27T09:30Z"},
+       {"class_session_id", "cs5"},
+       {"form_id", "FORM_B"}},
+      {{"assessment_id", "z4"},
+       {"student_id", "s4"},
+       {"status", "ABANDONED"},
+       {"started_at", "2026-02-20T09:30Z"},
+       {"class_session_id", "cs4"},
+       {"form_id", "FORM_B"}},
       done("d5", "s5", "2026-02-20", 4),  // last week's: not done this week
   });
   struct Case {
@@ -234,9 +264,9 @@ TEST(Queue, CatchUpFlags) {
   Json students = {
       child("a", "VBC-001", {{"active_flags", {"FLAG_PROMOTION_WATCH", "FLAG_ROTE_MEMORIZER"}}}),  // missed week 3
       child("b", "VBC-002", {{"active_flags", {"FLAG_ABSENT_CATCHUP"}}}),  // caught up in week 4
-      child("c", "VBC-003"),                                              // assessed the same week
+      child("c", "VBC-003"),                                               // assessed the same week
       child("d", "VBC-004", {{"active_flags", {"FLAG_ABSENT_CATCHUP"}}}),  // still missing: unchanged
-      child("e", "VBC-005"),                                              // only assessed before the queue
+      child("e", "VBC-005"),                                               // only assessed before the queue
   };
   Json sessions = {{{"week_number", 3}, {"scheduled_assessment_queue", {"a", "b", "c", "d", "e"}}},
                    {{"week_number", 2}, {"scheduled_assessment_queue", {"e"}}}};

@@ -64,7 +64,8 @@ const Json& member(const Json& o, const char* key) {
 
 void nfcWalk(const Json& v, const std::string& path, Problems& p) {
   if (v.is_string()) {
-    if (text::nfc(v.get_ref<const std::string&>()) != v.get_ref<const std::string&>()) p.add(path, "text is not in NFC");
+    if (text::nfc(v.get_ref<const std::string&>()) != v.get_ref<const std::string&>())
+      p.add(path, "text is not in NFC");
   } else if (v.is_object()) {
     for (auto it = v.begin(); it != v.end(); ++it) nfcWalk(it.value(), path + "." + it.key(), p);
   } else if (v.is_array()) {
@@ -131,9 +132,11 @@ Json waveContentProblems(const Json& content) {
   }
   nfcWalk(set, "$", p);
   for (const char* k : {"bundle_id", "version"})
-    if (!member(set, k).is_string() || member(set, k).get<std::string>().empty()) p.add(std::string("$.") + k, "must not be empty");
+    if (!member(set, k).is_string() || member(set, k).get<std::string>().empty())
+      p.add(std::string("$.") + k, "must not be empty");
   if (member(set, "unicode_normalization") != "NFC") p.add("$.unicode_normalization", "must be exactly \"NFC\"");
-  for (auto [script, keys] : {std::pair<const char*, std::vector<const char*>>{"intro_script", {"ig_greeting", "en_body", "ig_ready_check", "en_ready_check"}},
+  for (auto [script, keys] : {std::pair<const char*, std::vector<const char*>>{
+                                  "intro_script", {"ig_greeting", "en_body", "ig_ready_check", "en_ready_check"}},
                               {"praise_script", {"ig", "en"}}})
     for (const char* k : keys)
       if (!member(member(set, script), k).is_string() || member(member(set, script), k).get<std::string>().empty())
@@ -155,8 +158,10 @@ Json waveContentProblems(const Json& content) {
   auto madeUp = [&](const Json& w, const std::string& path) {
     if (!lettersAz(w)) return p.add(path, "must be letters a–z");
     const std::string s = w.get<std::string>();
-    if (!seenWords.insert(s).second) p.add(path, "is used twice");
-    else if (placement.count(s)) p.add(path, "is used by a placement form");
+    if (!seenWords.insert(s).second)
+      p.add(path, "is used twice");
+    else if (placement.count(s))
+      p.add(path, "is used by a placement form");
   };
 
   for (size_t i = 0; i < forms.size(); ++i) {
@@ -166,7 +171,8 @@ Json waveContentProblems(const Json& content) {
       p.add(fp, "must be an object");
       continue;
     }
-    if (member(f, "needs_review").type() != Json::value_t::boolean) p.add(fp + ".needs_review", "must be true or false");
+    if (member(f, "needs_review").type() != Json::value_t::boolean)
+      p.add(fp + ".needs_review", "must be true or false");
     if (!member(f, "gate").is_object() || !member(f, "orf").is_object()) {
       p.add(fp, "needs a gate and a passage");
       continue;
@@ -185,8 +191,10 @@ Json waveContentProblems(const Json& content) {
         const std::string head = "$.forms[0]";
         if (path.compare(0, head.size(), head) != 0) continue;
         std::string rest = path.substr(head.size());
-        if (rest.rfind(".story_orf", 0) == 0) rest = ".orf" + rest.substr(10);
-        else if (!rest.empty() && rest.rfind(".label", 0) != 0) rest = ".gate" + rest;
+        if (rest.rfind(".story_orf", 0) == 0)
+          rest = ".orf" + rest.substr(10);
+        else if (!rest.empty() && rest.rfind(".label", 0) != 0)
+          rest = ".gate" + rest;
         p.add(fp + rest, prob["message"].get<std::string>());
       }
     }
@@ -231,7 +239,8 @@ Json waveContentProblems(const Json& content) {
     for (size_t k = 0; k < items.size(); ++k)
       madeUp(member(items[k], "word"), fp + ".gate.nonwords.items[" + std::to_string(k) + "].word");
     const Json& gridWords = listOr(member(member(f, "nonword_grid"), "items"));
-    for (size_t k = 0; k < gridWords.size(); ++k) madeUp(gridWords[k], fp + ".nonword_grid.items[" + std::to_string(k) + "]");
+    for (size_t k = 0; k < gridWords.size(); ++k)
+      madeUp(gridWords[k], fp + ".nonword_grid.items[" + std::to_string(k) + "]");
   }
   return p.list;
 }

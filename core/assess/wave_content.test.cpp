@@ -1,9 +1,9 @@
 // Big-assessment content: the built-in set passes, and each rule catches its own defect.
+#include "assess/wave_content.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "assess/wave_content.hpp"
 
 using namespace vrd::assess;
 using Json = vrd::text::Json;
@@ -31,19 +31,25 @@ TEST(WaveContent, OneDefectPerRule) {
     const char* path;
     const char* message;
   } cases[] = {
-      {[](Json& c) { c["forms"][0]["letter_grid"]["time_limit_sec"] = 45; }, "$.forms[0].letter_grid.time_limit_sec", "must be 60"},
+      {[](Json& c) { c["forms"][0]["letter_grid"]["time_limit_sec"] = 45; }, "$.forms[0].letter_grid.time_limit_sec",
+       "must be 60"},
       {[](Json& c) { c["forms"][2]["orf"]["time_limit_sec"] = 90; }, "$.forms[2].orf.time_limit_sec", "must be 60"},
-      {[](Json& c) { c["forms"][0]["letter_grid"]["row_length"] = 5; }, "$.forms[0].letter_grid.row_length", "must be 10"},
-      {[](Json& c) { c["forms"][1]["nonword_grid"]["row_length"] = 10; }, "$.forms[1].nonword_grid.row_length", "must be 5"},
-      {[](Json& c) { c["forms"][0]["letter_grid"]["items"].erase(0); }, "$.forms[0].letter_grid.items", "must hold 50 items"},
+      {[](Json& c) { c["forms"][0]["letter_grid"]["row_length"] = 5; }, "$.forms[0].letter_grid.row_length",
+       "must be 10"},
+      {[](Json& c) { c["forms"][1]["nonword_grid"]["row_length"] = 10; }, "$.forms[1].nonword_grid.row_length",
+       "must be 5"},
+      {[](Json& c) { c["forms"][0]["letter_grid"]["items"].erase(0); }, "$.forms[0].letter_grid.items",
+       "must hold 50 items"},
       {[](Json& c) { c["forms"][2]["nonword_grid"]["items"].push_back("zem"); }, "$.forms[2].nonword_grid.items",
        "must hold 30 items"},
-      {[](Json& c) { c["forms"][0]["letter_grid"]["items"][3] = "I"; }, "$.forms[0].letter_grid.items[3]", "must be lower case"},
+      {[](Json& c) { c["forms"][0]["letter_grid"]["items"][3] = "I"; }, "$.forms[0].letter_grid.items[3]",
+       "must be lower case"},
       {[](Json& c) { c["forms"][1]["gate"]["letter_sounds"][0]["grapheme"] = "P"; },
        "$.forms[1].gate.letter_sounds[0].grapheme", "must be lower case"},
-      {[](Json& c) { c["forms"][0]["orf"]["tokens"][54] = "orange"; }, "$.forms[0].orf.tokens[54]", "must end with . ? or !"},
-      {[](Json& c) { c["forms"][1]["gate"]["paragraph"]["tokens"][31] = "clean"; }, "$.forms[1].gate.paragraph.tokens[31]",
+      {[](Json& c) { c["forms"][0]["orf"]["tokens"][54] = "orange"; }, "$.forms[0].orf.tokens[54]",
        "must end with . ? or !"},
+      {[](Json& c) { c["forms"][1]["gate"]["paragraph"]["tokens"][31] = "clean"; },
+       "$.forms[1].gate.paragraph.tokens[31]", "must end with . ? or !"},
       {[](Json& c) { c["forms"][0]["gate"]["paragraph"]["early_stop_sentence_end_index"] = 6; },
        "$.forms[0].gate.paragraph.early_stop_sentence_end_index", "must be the end of the first sentence"},
       {[](Json& c) { c["forms"][0]["orf"]["first_line_words"] = 8; }, "$.forms[0].orf.first_line_words",
@@ -61,7 +67,8 @@ TEST(WaveContent, OneDefectPerRule) {
       // The gate keeps the placement rules too.
       {[](Json& c) { c["forms"][0]["gate"]["paragraph"]["total_words"] = 31; }, "$.forms[0].gate.paragraph.total_words",
        "must equal the number of tokens (32)"},
-      {[](Json& c) { c["forms"][1]["orf"]["tokens"][2] = "e\u0301"; }, "$.forms[1].orf.tokens[2]", "text is not in NFC"},
+      {[](Json& c) { c["forms"][1]["orf"]["tokens"][2] = "e\u0301"; }, "$.forms[1].orf.tokens[2]",
+       "text is not in NFC"},
   };
   for (const Case& k : cases) {
     Json c = waveContent();

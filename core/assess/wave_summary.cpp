@@ -70,7 +70,8 @@ Json waveSummary(const Json& students, const Json& assessments, const Json& benc
   std::map<std::string, std::map<std::string, const Json*>> byWave;
   if (assessments.is_array())
     for (const Json& a : assessments) {
-      if (!countsForChild(a) || !a.contains("wave") || !a["wave"].is_object() || !isWave(a["wave"].value("wave", Json())))
+      if (!countsForChild(a) || !a.contains("wave") || !a["wave"].is_object() ||
+          !isWave(a["wave"].value("wave", Json())))
         continue;
       if (!ids.count(strOf(a, "student_id")) || replaced.count(strOf(a, "assessment_id"))) continue;
       auto w = roster::wholeOf(a.value("week_number", Json()));
@@ -109,9 +110,9 @@ Json waveSummary(const Json& students, const Json& assessments, const Json& benc
     const long long tested = static_cast<long long>(recs.size());
     std::string benchText = "—";
     if (tested > 0)
-      benchText = std::to_string(bench) + " of " + std::to_string(tested) + " (" +
-                  text::numberToString(text::mathRound(static_cast<double>(bench) * 100 / static_cast<double>(tested))) +
-                  "%)";
+      benchText =
+          std::to_string(bench) + " of " + std::to_string(tested) + " (" +
+          text::numberToString(text::mathRound(static_cast<double>(bench) * 100 / static_cast<double>(tested))) + "%)";
     waves[w] = {{"tested", tested},
                 {"measures", measures},
                 {"levels", levels},

@@ -16,13 +16,14 @@ Json run(const char* id, const char* student, const char* wave, int week, const 
           {"week_number", week},
           {"completed_at", done},
           {"computed_result", {{"assigned_level", level}}},
-          {"wave", {{"wave", wave},
-                    {"form_id", "WAVE_A"},
-                    {"letter", timed(letter)},
-                    {"nonword", timed(nonword)},
-                    {"orf", orf},
-                    {"comprehension", comp},
-                    {"rti_profile", profile}}}};
+          {"wave",
+           {{"wave", wave},
+            {"form_id", "WAVE_A"},
+            {"letter", timed(letter)},
+            {"nonword", timed(nonword)},
+            {"orf", orf},
+            {"comprehension", comp},
+            {"rti_profile", profile}}}};
 }
 Json comp(int asked, int correct) { return {{"asked", asked}, {"correct", correct}}; }
 }  // namespace
@@ -64,8 +65,9 @@ TEST(WaveSummary, TwoRoundsCompared) {
   EXPECT_EQ(s["pairs"][1]["means"]["orf"]["change_text"], "no change");
 
   // A stricter benchmark and a falling child.
-  Json next = waveSummary(students, {run("x", "s1", "BASELINE", 1, "L3", 50, 0, timed(30), comp(1, 1), "FLUENT"),
-                                     run("y", "s1", "MIDLINE", 12, "L2", 40, 0, timed(20), comp(1, 1), "FLUENT")},
+  Json next = waveSummary(students,
+                          {run("x", "s1", "BASELINE", 1, "L3", 50, 0, timed(30), comp(1, 1), "FLUENT"),
+                           run("y", "s1", "MIDLINE", 12, "L2", 40, 0, timed(20), comp(1, 1), "FLUENT")},
                           {{"fluency_ref_cwpm", 25}, {"comp_ref_ratio", 1}}, config, 1);
   EXPECT_EQ(next["waves"]["BASELINE"]["benchmark"]["text"], "1 of 1 (100%)");
   EXPECT_EQ(next["pairs"][0]["down"], 1);

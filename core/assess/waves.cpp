@@ -201,7 +201,8 @@ Json replacedWaves(const Json& assessments, const Json& config) {
   });
   Json out = Json::array();
   for (auto& r : rows)
-    out.push_back({{"student_id", r.student}, {"wave", kWaves[r.wave]}, {"kept_id", r.kept}, {"replaced_ids", r.replaced}});
+    out.push_back(
+        {{"student_id", r.student}, {"wave", kWaves[r.wave]}, {"kept_id", r.kept}, {"replaced_ids", r.replaced}});
   return out;
 }
 
@@ -339,8 +340,12 @@ Result<Json> timedResult(const Json& timed) {
   const Error bad{"BAD_TIMED", "a timed result needs elapsed_sec, last_index and incorrect"};
   if (!timed.is_object()) return bad;
   if (timed.value("skipped_by_rule", Json(false)) == true)
-    return Json{{"skipped_by_rule", true}, {"early_stop", false},      {"elapsed_sec", 0},
-                {"last_item_index", 0},    {"incorrect_indices", Json::array()}, {"correct_count", 0},
+    return Json{{"skipped_by_rule", true},
+                {"early_stop", false},
+                {"elapsed_sec", 0},
+                {"last_item_index", 0},
+                {"incorrect_indices", Json::array()},
+                {"correct_count", 0},
                 {"rate_per_min", 0}};
   auto elapsed = roster::numOf(timed.value("elapsed_sec", Json()));
   if (!elapsed || *elapsed < 0 || *elapsed > 86400) return bad;
@@ -349,12 +354,13 @@ Result<Json> timedResult(const Json& timed) {
     if (!row || *row < 1 || *row > 10000) return bad;
     Json wrong = Json::array();
     for (long long i = 1; i <= *row; ++i) wrong.push_back(i);
-    return Json{{"skipped_by_rule", false}, {"early_stop", true}, {"elapsed_sec", *elapsed},
+    return Json{{"skipped_by_rule", false}, {"early_stop", true},         {"elapsed_sec", *elapsed},
                 {"last_item_index", *row},  {"incorrect_indices", wrong}, {"correct_count", 0},
                 {"rate_per_min", 0}};
   }
   auto last = wholeOf(timed.value("last_index", Json()));
-  if (!last || *last < 0 || *last > 100000 || !timed.contains("incorrect") || !timed["incorrect"].is_array()) return bad;
+  if (!last || *last < 0 || *last > 100000 || !timed.contains("incorrect") || !timed["incorrect"].is_array())
+    return bad;
   std::set<long long> wrong;
   for (const Json& i : timed["incorrect"]) {
     auto v = wholeOf(i);
@@ -386,6 +392,47 @@ Result<std::string> rtiProfile(const Json& orf, const Json& comprehension, long 
   auto right = comprehension.is_object() ? roster::numOf(comprehension.value("correct", Json())) : std::nullopt;
   if (asked && *asked > 0 && right && *right / *asked >= compMin) return std::string("NEXT_LEVEL_READY");
   return std::string("FLUENT");
+}
+
+Json l1FlagTable() {
+  static const Json table = Json::array({
+      {{"flag", "L1-TH"},
+       {"name", "th sound"},
+       {"when", "Said “t” or “d” for th (“tree” for three, “dis” for this)."},
+       {"scoring", "Never marked wrong: th is shown, not corrected."},
+       {"scoring_code", "NOT_PENALISED"},
+       {"tag", "A-th"}},
+      {{"flag", "L1-EP"},
+       {"name", "Extra vowel"},
+       {"when", "Added a vowel at the end or between sounds (“stop” as “sitopu”)."},
+       {"scoring", "Right if you could still tell the word; wrong only if you could not."},
+       {"scoring_code", "PENALISED_IF_UNRECOGNISABLE"},
+       {"tag", "E-ep"}},
+      {{"flag", "L1-VOW"},
+       {"name", "Vowel sound"},
+       {"when", "Igbo-style vowels (“cup” like “cop”, “sit” like “seat”)."},
+       {"scoring", "Not marked wrong while the word is clear."},
+       {"scoring_code", "NOT_PENALISED"},
+       {"tag", "A-vw"}},
+      {{"flag", "L1-LET"},
+       {"name", "Letter names"},
+       {"when", "Said letter names, not sounds (“bee” for b)."},
+       {"scoring", "Wrong after one reminder to say the sound."},
+       {"scoring_code", "PENALISED_AFTER_ONE_REMINDER"},
+       {"tag", "E-nm"}},
+  });
+  return table;
+}
+
+Json suggestedL1Flags(const Json& tagCounts, bool letterNameReminderUsed) {
+  Json out = Json::array();
+  for (const Json& row : l1FlagTable()) {
+    const std::string tag = row["tag"].get<std::string>();
+    auto n = tagCounts.is_object() ? roster::numOf(tagCounts.value(tag, Json())) : std::nullopt;
+    const bool counted = n && *n > 0;
+    if (counted || (row["flag"] == "L1-LET" && letterNameReminderUsed)) out.push_back(row["flag"]);
+  }
+  return out;
 }
 
 }  // namespace vrd::assess

@@ -59,4 +59,9 @@ Json waveSummary(const Json& students, const Json& assessments, const Json& benc
                  const Json& week);
 Result<std::string> rtiProfile(const Json& orf, const Json& comprehension, long long totalWords, const Json& cutoffs);
 
+// The four first-language patterns: { flag, name, when, scoring, scoring_code, tag }.
+Json l1FlagTable();
+// The patterns whose tag was counted in the gate, and letter names when the reminder was used; table order.
+Json suggestedL1Flags(const Json& tagCounts, bool letterNameReminderUsed);
+
 }  // namespace vrd::assess

@@ -1,7 +1,8 @@
 // Big assessment rounds: windows, status and lists, late Baseline, forms, replaced runs, timed scores.
+#include "assess/waves.hpp"
+
 #include <gtest/gtest.h>
 
-#include "assess/waves.hpp"
 #include "roster/config.hpp"
 
 using namespace vrd::assess;
@@ -16,19 +17,15 @@ Json child(const char* id, const char* code, Json extra = Json::object()) {
   s.update(extra);
   return s;
 }
-Json big(const char* id, const char* student, const char* wave, const char* form, int week, Json extra = Json::object()) {
+Json big(const char* id, const char* student, const char* wave, const char* form, int week,
+         Json extra = Json::object()) {
   char at[40];
   snprintf(at, sizeof at, "2026-01-01T09:%02d:00.000Z", week % 60);
-  Json a = {{"assessment_id", id},
-            {"student_id", student},
-            {"status", "COMPLETED"},
-            {"is_irr_practice", false},
-            {"week_number", week},
-            {"form_id", form},
-            {"started_at", at},
-            {"entered_at", at},
-            {"completed_at", at},
-            {"wave", {{"wave", wave}, {"form_id", form}}}};
+  Json a = {{"assessment_id", id},   {"student_id", student},
+            {"status", "COMPLETED"}, {"is_irr_practice", false},
+            {"week_number", week},   {"form_id", form},
+            {"started_at", at},      {"entered_at", at},
+            {"completed_at", at},    {"wave", {{"wave", wave}, {"form_id", form}}}};
   a.update(extra);
   return a;
 }
@@ -56,8 +53,10 @@ TEST(Waves, WindowRules) {
   };
   for (const Case& c : cases) {
     auto p = waveWindowsProblem(c.windows);
-    if (!c.message) EXPECT_FALSE(p) << c.windows;
-    else EXPECT_EQ(p.value_or("(none)"), c.message) << c.windows;
+    if (!c.message)
+      EXPECT_FALSE(p) << c.windows;
+    else
+      EXPECT_EQ(p.value_or("(none)"), c.message) << c.windows;
   }
   // The settings validator refuses a bad value with the fitting message; absent or null is off, not an error.
   EXPECT_EQ(vrd::roster::validateConfig({{"wave_windows", with({{"BASELINE", {1, 12}}})}}),
@@ -75,10 +74,10 @@ TEST(Waves, WindowsOverTwoCyclesAndALaterSeasonStart) {
     long long start, week;
     const char* wave;
   } cases[] = {
-      {1, 1, "BASELINE"}, {1, 2, "BASELINE"}, {1, 3, ""},         {1, 12, "MIDLINE"}, {1, 13, "MIDLINE"},
-      {1, 14, ""},        {1, 24, "ENDLINE"}, {1, 25, "BASELINE"}, {1, 26, "BASELINE"}, {1, 36, "MIDLINE"},
-      {1, 48, "ENDLINE"}, {3, 1, ""},         {3, 2, ""},         {3, 3, "BASELINE"}, {3, 26, "ENDLINE"},
-      {3, 27, "BASELINE"},
+      {1, 1, "BASELINE"},  {1, 2, "BASELINE"}, {1, 3, ""},         {1, 12, "MIDLINE"},
+      {1, 13, "MIDLINE"},  {1, 14, ""},        {1, 24, "ENDLINE"}, {1, 25, "BASELINE"},
+      {1, 26, "BASELINE"}, {1, 36, "MIDLINE"}, {1, 48, "ENDLINE"}, {3, 1, ""},
+      {3, 2, ""},          {3, 3, "BASELINE"}, {3, 26, "ENDLINE"}, {3, 27, "BASELINE"},
   };
   for (const Case& c : cases) EXPECT_EQ(currentWave(on(c.start), c.week), c.wave) << c.start << "/" << c.week;
   EXPECT_EQ(currentWave({{"club_season_start_week", 1}}, 1), "");  // switched off
@@ -160,7 +159,7 @@ TEST(Waves, FormSequencesAndNextFormPerCycle) {
   EXPECT_EQ(launch.value()["store_sequence"], true);
   auto fresh = waveLaunch(on(), 5, child("n", "VBC-011"), students, Json::array());
   ASSERT_TRUE(fresh.ok());
-  EXPECT_EQ(fresh.value()["wave"], "BASELINE");  // no big assessment yet this cycle
+  EXPECT_EQ(fresh.value()["wave"], "BASELINE");                                   // no big assessment yet this cycle
   EXPECT_FALSE(waveLaunch(on(), 5, child("k", "VBC-010"), students, redo).ok());  // between windows
 }
 
@@ -196,9 +195,10 @@ TEST(Waves, TimedScoresAndProfiles) {
   EXPECT_EQ(early.value()["rate_per_min"], 0);
   auto skipped = timedResult({{"skipped_by_rule", true}});
   EXPECT_EQ(skipped.value()["skipped_by_rule"], true);
-  for (Json bad : {Json{{"elapsed_sec", 45}}, Json{{"elapsed_sec", -1}, {"last_index", 3}, {"incorrect", Json::array()}},
-                   Json{{"elapsed_sec", 45}, {"last_index", 3}, {"incorrect", {"x"}}},
-                   Json{{"elapsed_sec", 4}, {"early_stop", true}, {"row_size", 0}}})
+  for (Json bad :
+       {Json{{"elapsed_sec", 45}}, Json{{"elapsed_sec", -1}, {"last_index", 3}, {"incorrect", Json::array()}},
+        Json{{"elapsed_sec", 45}, {"last_index", 3}, {"incorrect", {"x"}}},
+        Json{{"elapsed_sec", 4}, {"early_stop", true}, {"row_size", 0}}})
     EXPECT_FALSE(timedResult(bad).ok()) << bad;
 
   auto orf = [](double rate, int last) { return Json{{"rate_per_min", rate}, {"last_item_index", last}}; };
@@ -208,9 +208,25 @@ TEST(Waves, TimedScoresAndProfiles) {
     Json orf, comp;
     const char* expect;
   } profiles[] = {
-      {orf(0, 0), comp(0, 0), "NONREADER"},        {orf(20, 55), comp(5, 5), "BEGINNER"},
+      {orf(0, 0), comp(0, 0), "NONREADER"},          {orf(20, 55), comp(5, 5), "BEGINNER"},
       {orf(50, 55), comp(5, 4), "NEXT_LEVEL_READY"}, {orf(50, 55), comp(5, 3), "FLUENT"},
-      {orf(50, 40), comp(5, 5), "INSTRUCTIONAL"},   {orf(50, 55), comp(0, 0), "FLUENT"},
+      {orf(50, 40), comp(5, 5), "INSTRUCTIONAL"},    {orf(50, 55), comp(0, 0), "FLUENT"},
   };
   for (const Profile& p : profiles) EXPECT_EQ(rtiProfile(p.orf, p.comp, 55, cut).value(), p.expect) << p.orf << p.comp;
+}
+
+TEST(Waves, SuggestedFirstLanguageFlags) {
+  EXPECT_EQ(l1FlagTable()[0]["when"],
+            "Said \u201Ct\u201D or \u201Cd\u201D for th (\u201Ctree\u201D for three, \u201Cdis\u201D for this).");
+  struct Case {
+    Json counts;
+    bool reminder;
+    Json expect;
+  } cases[] = {
+      {{{"A-vw", 2}, {"A-th", 1}, {"E-cd", 3}}, false, {"L1-TH", "L1-VOW"}},  // table order, other tags ignored
+      {{{"E-nm", 0}, {"E-ep", 1}}, true, {"L1-EP", "L1-LET"}},
+      {{{"E-nm", 1}}, false, {"L1-LET"}},
+      {Json::object(), false, Json::array()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(suggestedL1Flags(c.counts, c.reminder), c.expect) << c.counts;
 }
