@@ -8,3 +8,4 @@ node bench/web/boundary.bench.mjs
 node bench/app/lock-screen.bench.mjs
 node bench/roster/roster.bench.mjs
 node bench/store/store.bench.mjs
+node bench/assess/run.bench.mjs

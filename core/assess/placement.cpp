@@ -99,8 +99,7 @@ int levelRank(std::string_view level) {
 }
 
 bool countsForChild(const Json& a) {
-  return a.is_object() && strOf(a, "status") == "COMPLETED" && a.value("is_irr_practice", Json(false)) != true &&
-         !(a.contains("replaced_by") && !a["replaced_by"].is_null());
+  return a.is_object() && strOf(a, "status") == "COMPLETED" && a.value("is_irr_practice", Json(false)) != true;
 }
 
 int comparePlacements(const Json& a, const Json& b) {

@@ -1,9 +1,11 @@
 // The placement check run by touch or keys: the child's assent, then each subtask's grid, the story with its
 // timer and bracket, the questions, and the result. Every accepted event is saved behind the page.
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
+import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, useRoute } from "../app/route";
 import {
+  abandonAssessment,
   builtinContent,
   changeForm,
   formProposal,
@@ -135,14 +137,48 @@ export default function AssessPage() {
       ) : (
         <Subtask state={state} config={cohort.config} send={send} />
       )}
+      {state && state.state !== "S0" && (
+        <p>
+          <button
+            type="button"
+            class="vrd-btn"
+            onClick={() => {
+              chain.current = chain.current.then(async () => {
+                const current = latest.current;
+                if (!current?.machine_state) return;
+                // Leaving a run keeps its marks on the record but gives no result.
+                const left = abandonAssessment(current, new Date().toISOString());
+                const saver = assessmentSaver();
+                saver.save(left);
+                latest.current = left;
+                setRecord(left);
+                try {
+                  await saver.drain();
+                } catch (err) {
+                  setProblem(err instanceof Error ? err.message : String(err));
+                }
+              });
+            }}
+          >
+            Stop without a result
+          </button>
+        </p>
+      )}
     </section>
   );
 }
 
 function Finished({ record, student }: { record: Assessment; student: Student }) {
+  if (record.status === "ABANDONED")
+    return (
+      <div class="vrd-card">
+        <p>Stopped. This check gives no result.</p>
+        <a href={linkTo("/student", { id: student.student_id })}>Back to {student.display_name}</a>
+      </div>
+    );
   if (record.status === "ABORTED_NO_ASSENT")
     return (
-      <div class="panel">
+      <div class="vrd-card">
         <p>If the child says no, nothing is scored. You can try again another day.</p>
         <a href={linkTo("/student", { id: student.student_id })}>Back to {student.display_name}</a>
       </div>
@@ -219,7 +255,7 @@ function Assent(p: {
       <div class="toolbar">
         <button
           type="button"
-          class="primary"
+          class="vrd-btn vrd-btn-primary"
           disabled={!reasonOk}
           onClick={() => {
             if (needsReason && reason.trim() && p.record.form_override_reason !== reason.trim()) pick(chosen, reason);
@@ -344,7 +380,7 @@ export function Subtask({
             {fmt(limit - elapsed)}
           </span>
           {started === null || (!stopped && work.marks.length === 0) ? (
-            <button type="button" class="primary" onClick={() => void send({ type: "STORY_START" })}>
+            <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void send({ type: "STORY_START" })}>
               {started === null ? "Start" : "Start again"}
             </button>
           ) : null}
@@ -438,7 +474,7 @@ export function Subtask({
         )}
         <button
           type="button"
-          class="primary"
+          class="vrd-btn vrd-btn-primary"
           disabled={view.subtask === "STORY" && (!stopped || work.story_bracket === null)}
           onClick={() => {
             const done: Record<string, Omit<Event, "at">> = {
@@ -503,7 +539,7 @@ export function Questions({ state, card, send }: { state: MachineState; card: st
           );
         })}
       </ol>
-      <button type="button" class="primary" disabled={responses.length < qs.length} onClick={() => void send({ type: "COMPREHENSION_DONE" })}>
+      <button type="button" class="vrd-btn vrd-btn-primary" disabled={responses.length < qs.length} onClick={() => void send({ type: "COMPREHENSION_DONE" })}>
         Done
       </button>
     </div>

@@ -1,6 +1,7 @@
 // The weekly session review: the children to decide on (approve, not this week, re-assess), the week's
 // summary and next week's focus. A decision writes the child and the session in one transaction.
 import { useEffect, useState } from "preact/hooks";
+import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, useRoute } from "../app/route";
 import { writeActivity } from "../auth/activity";
@@ -183,7 +184,7 @@ export default function HuddlePage() {
       {r.rows.length === 0 ? (
         <p>No child to decide on this week.</p>
       ) : (
-        <table class="huddle-table">
+        <table class="huddle-table vrd-table">
           <thead>
             <tr>
               <th scope="col">Child</th>
@@ -198,14 +199,14 @@ export default function HuddlePage() {
               const target = row.target ? (labels.groups[row.target] ?? row.target) : "—";
               return (
                 <tr key={row.student_id}>
-                  <td>
+                  <td data-label="Child">
                     <a href={linkTo("/student", { id: row.student_id })}>
                       {s?.learner_code} {s?.display_name}
                     </a>
                   </td>
-                  <td>{labels.kinds[row.kind]}</td>
-                  <td>{target}</td>
-                  <td>
+                  <td data-label="Why">{labels.kinds[row.kind]}</td>
+                  <td data-label="To">{target}</td>
+                  <td data-label="Decision">
                     {row.decision ? (
                       <span>
                         {row.decision.decision === "APPROVED"
@@ -225,7 +226,7 @@ export default function HuddlePage() {
                           />
                         </label>
                         <div class="toolbar">
-                          <button type="button" class="primary" onClick={() => void onDecide(row, "APPROVED")}>
+                          <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void onDecide(row, "APPROVED")}>
                             Approve
                           </button>
                           <button type="button" onClick={() => void onDecide(row, "REJECTED")}>
@@ -284,7 +285,7 @@ export default function HuddlePage() {
       </fieldset>
       {unlock.can("huddle.confirm") && (
         <p>
-          <button type="button" class="primary" onClick={() => void saveSummary()}>
+          <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void saveSummary()}>
             Save session review
           </button>
         </p>

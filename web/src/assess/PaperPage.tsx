@@ -2,6 +2,7 @@
 // sheet's sections with the same grids as the run (no timer: typed seconds, a tap on the ] word). At each
 // routing point the section the sheet went to may replace the rule's; each such change is kept on the record.
 import { useRef, useState } from "preact/hooks";
+import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo } from "../app/route";
 import {
@@ -178,7 +179,7 @@ export default function PaperPage() {
             <strong>Child agreed?</strong>
           </p>
           <div class="toolbar">
-            <button type="button" class="primary" onClick={() => void start(true)}>
+            <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void start(true)}>
               Yes
             </button>
             <button type="button" onClick={() => void start(false)}>
@@ -187,13 +188,13 @@ export default function PaperPage() {
           </div>
         </div>
       ) : preview ? (
-        <div class="route-choice panel">
+        <div class="route-choice vrd-card">
           <p>
             The rule goes to <strong>{SECTION[preview.rule] ?? preview.rule}</strong>. Where did the sheet go?
           </p>
           <div class="toolbar">
             {preview.options.map((o) => (
-              <button key={o} type="button" class={o === preview.rule ? "primary" : ""} onClick={() => take(o)}>
+              <button key={o} type="button" class={o === preview.rule ? "vrd-btn vrd-btn-primary" : "vrd-btn"} onClick={() => take(o)}>
                 {SECTION[o] ?? o}
               </button>
             ))}

@@ -1,6 +1,7 @@
 // A placement result as teachers see it: level, reader profile, watch flags and group; and, on the child's
 // profile, the latest result with move-up advice and a lead teacher's level change.
 import { useEffect, useState } from "preact/hooks";
+import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo } from "../app/route";
 import {
@@ -38,7 +39,7 @@ export function ResultCard({ record, student }: { record: Assessment; student: S
   const flags = resultFlags(r);
   const group = effectiveGroup(r);
   return (
-    <div class="result-card panel" aria-label="Result">
+    <div class="result-card vrd-card" aria-label="Result">
       <h2>
         Level <span class="level">{r.assigned_level}</span>
       </h2>
@@ -158,7 +159,7 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
   }
 
   return (
-    <section class="panel placement-panel">
+    <section class="vrd-card placement-panel">
       <h2>Placement</h2>
       {notice && (
         <p class="notice" role="status">
@@ -214,7 +215,7 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
           </label>
           {msg && <p class="error-line">{msg}</p>}
           <div class="toolbar">
-            <button type="button" class="primary" disabled={!band} onClick={() => void save()}>
+            <button type="button" class="vrd-btn vrd-btn-primary" disabled={!band} onClick={() => void save()}>
               Save level
             </button>
             <button type="button" onClick={() => setChanging(false)}>
