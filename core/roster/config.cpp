@@ -6,6 +6,7 @@
 #include <set>
 
 #include "api/registry.hpp"
+#include "assess/waves.hpp"
 #include "programme/cycles.hpp"
 #include "roster/util.hpp"
 
@@ -37,6 +38,8 @@ struct Rule {
   std::function<bool(const Json&)> ok;  // null/absent values are checked by `optional`
   std::string message;
   bool optional = false;  // null is an allowed stored value
+  // For keys with more than one message: the one that fits the value.
+  std::function<std::string(const Json&)> explain = nullptr;
 };
 
 const std::map<std::string, Rule, std::less<>>& rules() {
@@ -105,6 +108,9 @@ const std::map<std::string, Rule, std::less<>>& rules() {
                                  numIn(v["next_level_min_comp_ratio"], 0.01, 1);
                         },
                         "Words per minute 1–300 and a share between 0.01 and 1."};
+    m["wave_windows"] = {nullptr, [](const Json& v) { return !assess::waveWindowsProblem(v).has_value(); },
+                         assess::kWaveWeeksMessage, true,
+                         [](const Json& v) { return assess::waveWindowsProblem(v).value_or(""); }};
     return m;
   }();
   return r;
@@ -135,7 +141,8 @@ std::string configMessage(std::string_view key, const Json& value) {
   const Rule& r = it->second;
   // Null means "use the default" for the keys a new club leaves absent and for the two "leave empty" targets.
   if (value.is_null() && (r.optional || !storedByDefault(key))) return {};
-  return r.ok(value) ? std::string() : r.message;
+  if (r.ok(value)) return {};
+  return r.explain ? r.explain(value) : r.message;
 }
 
 Json validateConfig(const Json& config) {
