@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/content.hpp"
+#include "programme/calendar.hpp"
 #include "programme/course.hpp"
 #include "programme/cycles.hpp"
 #include "programme/sounds.hpp"
@@ -382,11 +383,16 @@ class Checker {
     if (!object(cp, c)) return;
     const Json& page = at(c, "page");
     const bool wordOk = str(cp + ".word", at(c, "word"));
-    if (!page.is_number_integer() || page.get<long long>() < 0) {
+    // Any whole number a page would accept, however large, is a page number to look up.
+    std::optional<long long> whole =
+        page.is_number_unsigned() ? std::optional<long long>(static_cast<long long>(
+                                        std::min<unsigned long long>(page.get<unsigned long long>(), 1ULL << 62)))
+                                  : wholeNumber(page);
+    if (!whole || *whole < 0) {
       err(cp + ".page", "expected a non-negative integer");
       return;
     }
-    const long long n = page.get<long long>();
+    const long long n = *whole;
     if (!pagesOk || n < 1 || n > static_cast<long long>(pages.size())) {
       if (pagesOk) err(cp + ".page", "is not a page of the story");
       return;

@@ -133,6 +133,8 @@ TEST(SeasonLessons, EachFaultIsNamedAtItsPlace) {
       {"/screens/1/big_screen_ui/story/pages/0/glosses/0/word", "market", "$.screens[1].big_screen_ui.story.pages[0].glosses[0].word", "is not in the page text"},
       {"/screens/1/big_screen_ui/story/completion/word", "sat", "$.screens[1].big_screen_ui.story.completion.word", "must be the last word of page 1 (\"mat\")"},
       {"/screens/1/big_screen_ui/story/completion/page", 2, "$.screens[1].big_screen_ui.story.completion.page", "is not a page of the story"},
+      {"/screens/1/big_screen_ui/story/completion/page", Json(18446744073709551615ULL), "$.screens[1].big_screen_ui.story.completion.page", "is not a page of the story"},
+      {"/screens/1/big_screen_ui/story/completion/page", 1.5, "$.screens[1].big_screen_ui.story.completion.page", "expected a non-negative integer"},
       {"/screens/1/big_screen_ui/story/completion/page", -1, "$.screens[1].big_screen_ui.story.completion.page", "expected a non-negative integer"},
       {"/screens/3/big_screen_ui/left/track", "B1", "$.screens[3].big_screen_ui.left.track", "P4 left side is B2"},
       {"/screens/2/big_screen_ui/right/ADV/first_half", "TEACHER_LED", "$.screens[2].big_screen_ui.right", "A3 is with one group at a time: one TEACHER_LED, one SELF_PACED"},
