@@ -25,7 +25,7 @@ const Strings kTeacherKeys = {"A1", "A2", "A3"};
 const Strings kFocuses = {"FINAL_CONSONANT", "CLUSTER", "VOWEL_LENGTH"};
 const Strings kSlots = {"WHOLE", "B1", "B2", "INT", "ADV"};
 const Strings kQaTiers = {"LITERAL", "SEQUENCE", "INFERENCE", "MORAL"};
-const Strings kWidgets = {"SOUND_BUTTONS", "MASK_DICTATION", "ARM_TAP", "MINIMAL_PAIRS",
+const Strings kWidgets = {"SOUND_BUTTONS", "MASK_DICTATION", "ARM_TAP",   "MINIMAL_PAIRS",
                           "TRICKY_WORDS",  "SENTENCES",      "WORD_CHAIN"};
 
 struct ScreenRule {
@@ -34,8 +34,8 @@ struct ScreenRule {
   const char* extra;  // left track of a split screen, part of a game-and-fold screen
 };
 const ScreenRule kScreens[7] = {
-    {"P1", "WHOLE_CLASS", ""},     {"P2", "WHOLE_CLASS", ""},        {"P3", "SPLIT_STATION", "B1"},
-    {"P4", "SPLIT_STATION", "B2"}, {"P5", "BUDDY_ENGINE", ""},       {"P6", "GAME_AND_FOLD", "GAME"},
+    {"P1", "WHOLE_CLASS", ""},       {"P2", "WHOLE_CLASS", ""},  {"P3", "SPLIT_STATION", "B1"},
+    {"P4", "SPLIT_STATION", "B2"},   {"P5", "BUDDY_ENGINE", ""}, {"P6", "GAME_AND_FOLD", "GAME"},
     {"P7", "GAME_AND_FOLD", "FOLD"},
 };
 
@@ -79,7 +79,10 @@ Strings blankWords(const std::string& s) {
 // A word of running text without the punctuation around it, lower-cased for comparison.
 std::string bareWord(const std::string& w) {
   auto cps = text::decodeUtf8(w);
-  auto isWordCp = [](char32_t c) { return c == '\'' || c == 0x2019 || c == '-' || text::isLetterCodePoint(c) || text::isMarkCodePoint(c) || (c >= '0' && c <= '9'); };
+  auto isWordCp = [](char32_t c) {
+    return c == '\'' || c == 0x2019 || c == '-' || text::isLetterCodePoint(c) || text::isMarkCodePoint(c) ||
+           (c >= '0' && c <= '9');
+  };
   size_t a = 0, b = cps.size();
   while (a < b && !isWordCp(cps[a])) ++a;
   while (b > a && !isWordCp(cps[b - 1])) --b;
@@ -96,8 +99,8 @@ Strings textWords(const std::string& s) {
 
 // Level names must never reach the big screen: a child reads them as a ranking.
 Strings levelNames(const std::string& s) {
-  static const std::set<std::string> names = {"basic", "foundation", "intermediate", "advanced", "level", "tier",
-                                              "b1",    "b2",         "int",          "adv"};
+  static const std::set<std::string> names = {"basic", "foundation", "intermediate", "advanced", "level",
+                                              "tier",  "b1",         "b2",           "int",      "adv"};
   Strings hits;
   std::string cur;
   auto flush = [&] {
@@ -108,7 +111,8 @@ Strings levelNames(const std::string& s) {
     cur.clear();
   };
   for (char c : s) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (static_cast<unsigned char>(c) >= 0x80))
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        (static_cast<unsigned char>(c) >= 0x80))
       cur += c;
     else
       flush();
@@ -384,10 +388,10 @@ class Checker {
     const Json& page = at(c, "page");
     const bool wordOk = str(cp + ".word", at(c, "word"));
     // Any whole number a page would accept, however large, is a page number to look up.
-    std::optional<long long> whole =
-        page.is_number_unsigned() ? std::optional<long long>(static_cast<long long>(
-                                        std::min<unsigned long long>(page.get<unsigned long long>(), 1ULL << 62)))
-                                  : wholeNumber(page);
+    std::optional<long long> whole = page.is_number_unsigned()
+                                         ? std::optional<long long>(static_cast<long long>(std::min<unsigned long long>(
+                                               page.get<unsigned long long>(), 1ULL << 62)))
+                                         : wholeNumber(page);
     if (!whole || *whole < 0) {
       err(cp + ".page", "expected a non-negative integer");
       return;
@@ -542,7 +546,8 @@ class Checker {
       const Json& pics = at(b, "pictures");
       bool ok = pics.is_array() && pics.size() == 8;
       if (ok)
-        for (const Json& p : pics) ok = ok && (p.is_null() || (p.is_string() && !text::trim(p.get<std::string>()).empty()));
+        for (const Json& p : pics)
+          ok = ok && (p.is_null() || (p.is_string() && !text::trim(p.get<std::string>()).empty()));
       if (!ok) err(path + ".pictures", "needs 8 entries, a picture id or null");
     }
   }
@@ -555,7 +560,8 @@ class Checker {
 
   void tieredQa(const std::string& path, const Json& qa) {
     if (!object(path, qa)) return;
-    if (maxLetters(path + ".story_title", at(qa, "story_title"), 40)) noLevelNames(path + ".story_title", at(qa, "story_title"));
+    if (maxLetters(path + ".story_title", at(qa, "story_title"), 40))
+      noLevelNames(path + ".story_title", at(qa, "story_title"));
     if (maxLetters(path + ".moral", at(qa, "moral"), 32)) noLevelNames(path + ".moral", at(qa, "moral"));
     const Json& tiers = at(qa, "tiers");
     const std::string tp = path + ".tiers";
@@ -610,7 +616,8 @@ class Checker {
       const FocusEntry* f = lessonFocus(band, lesson);
       if (!f) continue;  // the lesson id is reported on its own
       if (ph != Json(f->sounds))
-        err(p + ".phonemes", "must match the course outline for " + band + " " + lesson + ": [" + join(f->sounds, ", ") + "]");
+        err(p + ".phonemes",
+            "must match the course outline for " + band + " " + lesson + ": [" + join(f->sounds, ", ") + "]");
     }
   }
 
@@ -631,12 +638,15 @@ class Checker {
       for (size_t i = 0; i < 7; ++i) {
         const std::string p = path + ".checkpoints[" + std::to_string(i) + "]";
         if (!object(p, cps[i])) continue;
-        if (at(cps[i], "chime") != Json(kCheckpoints[i].first)) err(p + ".chime", std::string("expected one of ") + kCheckpoints[i].first);
-        if (at(cps[i], "banner") != Json(kCheckpoints[i].second)) err(p + ".banner", std::string("expected one of ") + kCheckpoints[i].second);
+        if (at(cps[i], "chime") != Json(kCheckpoints[i].first))
+          err(p + ".chime", std::string("expected one of ") + kCheckpoints[i].first);
+        if (at(cps[i], "banner") != Json(kCheckpoints[i].second))
+          err(p + ".banner", std::string("expected one of ") + kCheckpoints[i].second);
       }
     const Json& screens = at(l, "screens");
     if (count(path + ".screens", screens, 7) || screens.is_array())
-      for (size_t i = 0; i < screens.size() && i < 7; ++i) screen(path + ".screens[" + std::to_string(i) + "]", screens[i], i);
+      for (size_t i = 0; i < screens.size() && i < 7; ++i)
+        screen(path + ".screens[" + std::to_string(i) + "]", screens[i], i);
     const Json& mb = at(l, "minibooks");
     if (keys(path + ".minibooks", mb, {"B1", "B2"}, {"B1", "B2"})) {
       littleBook(path + ".minibooks.B1", mb["B1"]);
@@ -795,7 +805,8 @@ Result<SeasonLibrary> seasonLibrary(const Json& contents) {
   std::map<std::string, const Json*> byPack;
   for (const Json& c : list) {
     const Json& pack = fieldOf(c, "pack");
-    if (!isThemePackId(pack)) return Error{"BAD_REQUEST", "Each season content names its pack: SEASON_A, SEASON_B or SEASON_C."};
+    if (!isThemePackId(pack))
+      return Error{"BAD_REQUEST", "Each season content names its pack: SEASON_A, SEASON_B or SEASON_C."};
     if (!byPack.emplace(pack.get<std::string>(), &c).second)
       return Error{"BAD_REQUEST", "season " + pack.get<std::string>() + " is given twice"};
   }
@@ -931,8 +942,7 @@ Json redAlertFocusOf(const std::string& line, const Json& alerts) {
 
 Json littleBookPictures(const std::string& book) {
   Json out = Json::array();
-  for (int i = 1; i <= 8; ++i)
-    out.push_back(i == 2 || i == 8 ? Json() : Json(book + "-p" + std::to_string(i)));
+  for (int i = 1; i <= 8; ++i) out.push_back(i == 2 || i == 8 ? Json() : Json(book + "-p" + std::to_string(i)));
   return out;
 }
 

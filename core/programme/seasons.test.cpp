@@ -111,60 +111,98 @@ TEST(SeasonLessons, EachFaultIsNamedAtItsPlace) {
   const Json gone = Json::value_t::discarded;
   const Json chain4 = {"s|a|t", "p|a|t", "p|i|t", "p|i|n"};
   const Json tap5 = {{{"word", "stamp"}, {"phonemes", {"s", "t", "a", "m", "p"}}}};
-  const Json dashT = {{{"word", "sat"}, {"segments", {{{"text", "s"}, {"mark", "dot"}}, {{"text", "a"}, {"mark", "dot"}}, {{"text", "t"}, {"mark", "dash"}}}}}};
+  const Json dashT = {
+      {{"word", "sat"},
+       {"segments",
+        {{{"text", "s"}, {"mark", "dot"}}, {{"text", "a"}, {"mark", "dot"}}, {{"text", "t"}, {"mark", "dash"}}}}}};
   const Json dotSh = {{{"word", "sh"}, {"segments", {{{"text", "sh"}, {"mark", "dot"}, {"stop", true}}}}}};
   const Case cases[] = {
-      {"/lesson_id", "L13", "$.lesson_id", "expected one of L01, L02, L03, L04, L05, L06, L07, L08, L09, L10, L11, L12"},
+      {"/lesson_id", "L13", "$.lesson_id",
+       "expected one of L01, L02, L03, L04, L05, L06, L07, L08, L09, L10, L11, L12"},
       {"/theme/ig", "  ", "$.theme.ig", "must not be empty"},
       {"/theme/en", "Cafe\xCC\x81", "$.theme.en", "string is not Unicode NFC"},
       {"/red_alert", 3, "$.red_alert", "expected a string"},
       {"/theme", "x", "$.theme", "expected an object"},
-      {"/tracks/B1/phonemes", Json({"s", "a", "p"}), "$.tracks.B1.phonemes", "must match the course outline for B1 L01: [s, a, t]"},
+      {"/tracks/B1/phonemes", Json({"s", "a", "p"}), "$.tracks.B1.phonemes",
+       "must match the course outline for B1 L01: [s, a, t]"},
       {"/tracks/INT/phonemes", Json({"zz"}), "$.tracks.INT.phonemes[0]", "unknown phoneme id \"zz\""},
       {"/tracks/MENTOR", Json({{"focus", "x"}}), "$.tracks.MENTOR", "expected one of B1, B2, INT, ADV"},
       {"/checkpoints/6", gone, "$.checkpoints", "expected 7 items, got 6"},
       {"/checkpoints/2/chime", "SOFT_PING", "$.checkpoints[2].chime", "expected one of ROTATION"},
       {"/screens/2/screen_id", "P4", "$.screens[2].screen_id", "screen 3 must be P3"},
       {"/screens/4/layout_mode", "WHOLE_CLASS", "$.screens[4].layout_mode", "P5 uses BUDDY_ENGINE"},
-      {"/screens/0/teacher_cues/A1", "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen",
+      {"/screens/0/teacher_cues/A1",
+       "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen",
        "$.screens[0].teacher_cues.A1", "must be at most 15 words"},
-      {"/screens/0/student_actions/MENTOR", "x", "$.screens[0].student_actions.MENTOR", "expected one of ALL, B1, B2, INT, ADV"},
-      {"/screens/0/big_screen_ui/flashcards", Json::array(), "$.screens[0].big_screen_ui", "needs flashcards or a story"},
-      {"/screens/1/big_screen_ui/story/pages/0/glosses/0/word", "market", "$.screens[1].big_screen_ui.story.pages[0].glosses[0].word", "is not in the page text"},
-      {"/screens/1/big_screen_ui/story/completion/word", "sat", "$.screens[1].big_screen_ui.story.completion.word", "must be the last word of page 1 (\"mat\")"},
-      {"/screens/1/big_screen_ui/story/completion/page", 2, "$.screens[1].big_screen_ui.story.completion.page", "is not a page of the story"},
-      {"/screens/1/big_screen_ui/story/completion/page", Json(18446744073709551615ULL), "$.screens[1].big_screen_ui.story.completion.page", "is not a page of the story"},
-      {"/screens/1/big_screen_ui/story/completion/page", 1.5, "$.screens[1].big_screen_ui.story.completion.page", "expected a non-negative integer"},
-      {"/screens/1/big_screen_ui/story/completion/page", -1, "$.screens[1].big_screen_ui.story.completion.page", "expected a non-negative integer"},
+      {"/screens/0/student_actions/MENTOR", "x", "$.screens[0].student_actions.MENTOR",
+       "expected one of ALL, B1, B2, INT, ADV"},
+      {"/screens/0/big_screen_ui/flashcards", Json::array(), "$.screens[0].big_screen_ui",
+       "needs flashcards or a story"},
+      {"/screens/1/big_screen_ui/story/pages/0/glosses/0/word", "market",
+       "$.screens[1].big_screen_ui.story.pages[0].glosses[0].word", "is not in the page text"},
+      {"/screens/1/big_screen_ui/story/completion/word", "sat", "$.screens[1].big_screen_ui.story.completion.word",
+       "must be the last word of page 1 (\"mat\")"},
+      {"/screens/1/big_screen_ui/story/completion/page", 2, "$.screens[1].big_screen_ui.story.completion.page",
+       "is not a page of the story"},
+      {"/screens/1/big_screen_ui/story/completion/page", Json(18446744073709551615ULL),
+       "$.screens[1].big_screen_ui.story.completion.page", "is not a page of the story"},
+      {"/screens/1/big_screen_ui/story/completion/page", 1.5, "$.screens[1].big_screen_ui.story.completion.page",
+       "expected a non-negative integer"},
+      {"/screens/1/big_screen_ui/story/completion/page", -1, "$.screens[1].big_screen_ui.story.completion.page",
+       "expected a non-negative integer"},
       {"/screens/3/big_screen_ui/left/track", "B1", "$.screens[3].big_screen_ui.left.track", "P4 left side is B2"},
-      {"/screens/2/big_screen_ui/right/ADV/first_half", "TEACHER_LED", "$.screens[2].big_screen_ui.right", "A3 is with one group at a time: one TEACHER_LED, one SELF_PACED"},
-      {"/screens/2/big_screen_ui/left/widgets/1/words", chain4, "$.screens[2].big_screen_ui.left.widgets[1].words", "a word chain has 5 to 7 words"},
-      {"/screens/2/big_screen_ui/left/widgets/2/words", tap5, "$.screens[2].big_screen_ui.left.widgets[2].words[0].phonemes", "an arm tap has 2 to 4 sounds"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words", dashT, "$.screens[2].big_screen_ui.left.widgets[0].words[0].segments[2]", "a dash marks two or more letters"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/mark", "dash", "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments[0]", "a dash marks two or more letters"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words", dotSh, "$.screens[2].big_screen_ui.left.widgets[0].words[0].segments[0]", "a dot marks one letter"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/mark", "arc", "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments", "arc ends come in a pair"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/1/word", "sad", "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments", "segments spell \"sat\", not \"sad\""},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/stop", true, "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments[0].stop", "only the last segment can stop"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/1/tricky", false, "$.screens[2].big_screen_ui.left.widgets[0].words[1].tricky", "must be true or left out"},
-      {"/screens/2/big_screen_ui/left/widgets/0/words/0", "s||t", "$.screens[2].big_screen_ui.left.widgets[0].words[0]", "must not be empty"},
-      {"/screens/2/big_screen_ui/left/widgets/5/hide_buttons", "no", "$.screens[2].big_screen_ui.left.widgets[5].hide_buttons", "expected a boolean"},
-      {"/screens/2/big_screen_ui/left/widgets/3/type", "BINGO", "$.screens[2].big_screen_ui.left.widgets[3].type", "expected one of SOUND_BUTTONS, MASK_DICTATION, ARM_TAP, MINIMAL_PAIRS, TRICKY_WORDS, SENTENCES, WORD_CHAIN"},
-      {"/screens/2/big_screen_ui/left/widgets", Json::array(), "$.screens[2].big_screen_ui.left.widgets", "must not be empty"},
+      {"/screens/2/big_screen_ui/right/ADV/first_half", "TEACHER_LED", "$.screens[2].big_screen_ui.right",
+       "A3 is with one group at a time: one TEACHER_LED, one SELF_PACED"},
+      {"/screens/2/big_screen_ui/left/widgets/1/words", chain4, "$.screens[2].big_screen_ui.left.widgets[1].words",
+       "a word chain has 5 to 7 words"},
+      {"/screens/2/big_screen_ui/left/widgets/2/words", tap5,
+       "$.screens[2].big_screen_ui.left.widgets[2].words[0].phonemes", "an arm tap has 2 to 4 sounds"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words", dashT,
+       "$.screens[2].big_screen_ui.left.widgets[0].words[0].segments[2]", "a dash marks two or more letters"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/mark", "dash",
+       "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments[0]", "a dash marks two or more letters"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words", dotSh,
+       "$.screens[2].big_screen_ui.left.widgets[0].words[0].segments[0]", "a dot marks one letter"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/mark", "arc",
+       "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments", "arc ends come in a pair"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/1/word", "sad",
+       "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments", "segments spell \"sat\", not \"sad\""},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/1/segments/0/stop", true,
+       "$.screens[2].big_screen_ui.left.widgets[0].words[1].segments[0].stop", "only the last segment can stop"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/1/tricky", false,
+       "$.screens[2].big_screen_ui.left.widgets[0].words[1].tricky", "must be true or left out"},
+      {"/screens/2/big_screen_ui/left/widgets/0/words/0", "s||t", "$.screens[2].big_screen_ui.left.widgets[0].words[0]",
+       "must not be empty"},
+      {"/screens/2/big_screen_ui/left/widgets/5/hide_buttons", "no",
+       "$.screens[2].big_screen_ui.left.widgets[5].hide_buttons", "expected a boolean"},
+      {"/screens/2/big_screen_ui/left/widgets/3/type", "BINGO", "$.screens[2].big_screen_ui.left.widgets[3].type",
+       "expected one of SOUND_BUTTONS, MASK_DICTATION, ARM_TAP, MINIMAL_PAIRS, TRICKY_WORDS, SENTENCES, WORD_CHAIN"},
+      {"/screens/2/big_screen_ui/left/widgets", Json::array(), "$.screens[2].big_screen_ui.left.widgets",
+       "must not be empty"},
       {"/screens/5/big_screen_ui/part", "FOLD", "$.screens[5].big_screen_ui.part", "P6 is GAME"},
-      {"/screens/5/big_screen_ui/game_id", "SOUND_SNAP", "$.screens[5].big_screen_ui.alien_words", "only REAL_OR_ALIEN has made-up words"},
-      {"/screens/5/big_screen_ui/alien_words/2", "zog", "$.screens[5].big_screen_ui.alien_words[2]", "zog is not in any tier"},
-      {"/screens/5/big_screen_ui/tiers/B2", Json({"goat"}), "$.screens[5].big_screen_ui.tiers.B2", "needs at least one real word and one made-up word"},
-      {"/minibooks/B1/warmup", Json({"a", "b", "c", "d", "e", "f", "g"}), "$.minibooks.B1.warmup", "at most 6 warm-up words"},
+      {"/screens/5/big_screen_ui/game_id", "SOUND_SNAP", "$.screens[5].big_screen_ui.alien_words",
+       "only REAL_OR_ALIEN has made-up words"},
+      {"/screens/5/big_screen_ui/alien_words/2", "zog", "$.screens[5].big_screen_ui.alien_words[2]",
+       "zog is not in any tier"},
+      {"/screens/5/big_screen_ui/tiers/B2", Json({"goat"}), "$.screens[5].big_screen_ui.tiers.B2",
+       "needs at least one real word and one made-up word"},
+      {"/minibooks/B1/warmup", Json({"a", "b", "c", "d", "e", "f", "g"}), "$.minibooks.B1.warmup",
+       "at most 6 warm-up words"},
       {"/minibooks/B2/pages/7", gone, "$.minibooks.B2.pages", "expected 8 items, got 7"},
       {"/minibooks/B1/pictures/7", gone, "$.minibooks.B1.pictures", "needs 8 entries, a picture id or null"},
-      {"/tiered_qa/moral", "A kind heart makes a market glow.", "$.tiered_qa.moral", "must be at most 32 letters (it is 33)"},
-      {"/tiered_qa/tiers/INFERENCE/answer", "Yes.", "$.tiered_qa.tiers.INFERENCE.answer", "only the first question has an answer on the big screen; use listen_for"},
+      {"/tiered_qa/moral", "A kind heart makes a market glow.", "$.tiered_qa.moral",
+       "must be at most 32 letters (it is 33)"},
+      {"/tiered_qa/tiers/INFERENCE/answer", "Yes.", "$.tiered_qa.tiers.INFERENCE.answer",
+       "only the first question has an answer on the big screen; use listen_for"},
       {"/tiered_qa/tiers/MORAL/listen_for", gone, "$.tiered_qa.tiers.MORAL", "needs an answer or listen_for"},
-      {"/tiered_qa/tiers/LITERAL/igbo_hint", Json::array(), "$.tiered_qa.tiers.LITERAL.igbo_hint", "expected 1–2 words"},
-      {"/tiered_qa/tiers/MORAL/igbo_hint", Json({{{"word", "a"}, {"ig", "b"}}}), "$.tiered_qa.tiers.MORAL.igbo_hint", "only the first question and the What Happened question have Igbo hints"},
-      {"/tiered_qa/tiers/GUESS", Json({{"question", "?"}, {"listen_for", "x"}}), "$.tiered_qa.tiers.GUESS", "expected one of LITERAL, SEQUENCE, INFERENCE, MORAL"},
-      {"/tiered_qa/tiers/LITERAL/question", "Which Levels did the B1 readers reach?", "$.tiered_qa.tiers.LITERAL.question", "must not name a level on the big screen (Levels, B1)"},
+      {"/tiered_qa/tiers/LITERAL/igbo_hint", Json::array(), "$.tiered_qa.tiers.LITERAL.igbo_hint",
+       "expected 1–2 words"},
+      {"/tiered_qa/tiers/MORAL/igbo_hint", Json({{{"word", "a"}, {"ig", "b"}}}), "$.tiered_qa.tiers.MORAL.igbo_hint",
+       "only the first question and the What Happened question have Igbo hints"},
+      {"/tiered_qa/tiers/GUESS", Json({{"question", "?"}, {"listen_for", "x"}}), "$.tiered_qa.tiers.GUESS",
+       "expected one of LITERAL, SEQUENCE, INFERENCE, MORAL"},
+      {"/tiered_qa/tiers/LITERAL/question", "Which Levels did the B1 readers reach?",
+       "$.tiered_qa.tiers.LITERAL.question", "must not name a level on the big screen (Levels, B1)"},
       {"/tiered_qa/needs_review", false, "$.tiered_qa.needs_review", "must be true until the questions are reviewed"},
       {"/needs_review", gone, "$.needs_review", "must be true until the content is reviewed"},
   };
@@ -186,10 +224,15 @@ TEST(SeasonLessons, EachFaultIsNamedAtItsPlace) {
 TEST(SeasonLessons, EdgesThatPass) {
   Json l = lesson();
   // A seven-word chain, a gloss word with different case, and an arc pair.
-  l["screens"][2]["big_screen_ui"]["left"]["widgets"][1]["words"] = {"s|a|t", "p|a|t", "p|i|t", "p|i|n", "t|i|n", "t|a|n", "p|a|n"};
+  l["screens"][2]["big_screen_ui"]["left"]["widgets"][1]["words"] = {"s|a|t", "p|a|t", "p|i|t", "p|i|n",
+                                                                     "t|i|n", "t|a|n", "p|a|n"};
   l["screens"][1]["big_screen_ui"]["story"]["pages"][0]["glosses"][0]["word"] = "Mat";
-  l["screens"][2]["big_screen_ui"]["left"]["widgets"][0]["words"] = {
-      {{"word", "cake"}, {"segments", {{{"text", "c"}, {"mark", "dot"}}, {{"text", "a"}, {"mark", "arc"}}, {{"text", "k"}, {"mark", "dot"}}, {{"text", "e"}, {"mark", "arc"}}}}}};
+  l["screens"][2]["big_screen_ui"]["left"]["widgets"][0]["words"] = {{{"word", "cake"},
+                                                                      {"segments",
+                                                                       {{{"text", "c"}, {"mark", "dot"}},
+                                                                        {{"text", "a"}, {"mark", "arc"}},
+                                                                        {{"text", "k"}, {"mark", "dot"}},
+                                                                        {{"text", "e"}, {"mark", "arc"}}}}}};
   l["tiered_qa"]["moral"] = "A kind heart makes a bright day.";  // 32 letters
   EXPECT_EQ(validateSeasonLesson(l)["ok"], true) << validateSeasonLesson(l).dump(1);
 }
@@ -198,13 +241,16 @@ TEST(SeasonLessons, ListPathsAndDuplicates) {
   Json second = lesson();
   second["screens"][2]["big_screen_ui"]["left"]["widgets"][0]["words"] = Json::array({"s|a|t", 7});
   Json v = validateSeasonLessons(Json::array({lesson(), second}));
-  EXPECT_EQ(errorsOf(v), (Json{{{"path", "$[1].screens[2].big_screen_ui.left.widgets[0].words[1]"}, {"message", "expected an object"}},
-                               {{"path", "$[1].lesson_id"}, {"message", "duplicate lesson L01"}}}));
+  EXPECT_EQ(
+      errorsOf(v),
+      (Json{{{"path", "$[1].screens[2].big_screen_ui.left.widgets[0].words[1]"}, {"message", "expected an object"}},
+            {{"path", "$[1].lesson_id"}, {"message", "duplicate lesson L01"}}}));
   EXPECT_EQ(errorsOf(validateSeasonLessons(Json("x"))), (Json{{{"path", "$"}, {"message", "expected an array"}}}));
   EXPECT_EQ(errorsOf(validateSeasonLesson(Json::array())), (Json{{{"path", "$"}, {"message", "expected an object"}}}));
   Json k = lesson();
   k["theme"]["e\xCC\x81"] = "x";
-  EXPECT_EQ(errorsOf(validateSeasonLesson(k)), (Json{{{"path", "$.theme"}, {"message", "key \"e\xCC\x81\" is not Unicode NFC"}}}));
+  EXPECT_EQ(errorsOf(validateSeasonLesson(k)),
+            (Json{{{"path", "$.theme"}, {"message", "key \"e\xCC\x81\" is not Unicode NFC"}}}));
   EXPECT_EQ(validateSeasonLessons(Json::array())["ok"], true);
 }
 
@@ -227,15 +273,20 @@ Json lessonFor(const std::string& code, const std::string& theme) {
   l["theme"]["en"] = theme;
   for (const char* band : {"B1", "B2"}) {
     const FocusEntry* f = lessonFocus(band, code);
-    if (f && !f->sounds.empty()) l["tracks"][band]["phonemes"] = f->sounds;
-    else l["tracks"][band].erase("phonemes");
+    if (f && !f->sounds.empty())
+      l["tracks"][band]["phonemes"] = f->sounds;
+    else
+      l["tracks"][band].erase("phonemes");
   }
   return l;
 }
 
 Json season(const std::string& pack, int lessons, const std::string& theme) {
-  Json s = {{"pack", pack}, {"lessons", Json::array()}, {"red_alerts", Json::object()},
-            {"mission_cards", Json::array()}, {"mission_sheets", Json::array()}};
+  Json s = {{"pack", pack},
+            {"lessons", Json::array()},
+            {"red_alerts", Json::object()},
+            {"mission_cards", Json::array()},
+            {"mission_sheets", Json::array()}};
   // Written out of order: the library puts them in order.
   for (int n = lessons; n >= 1; --n) {
     const std::string code = lessonCodes()[static_cast<size_t>(n - 1)];
@@ -262,10 +313,12 @@ TEST(SeasonLibrary, RefusalsAndWhatIsWritten) {
   badAlertC["red_alerts"]["L05"]["focus"] = {"LOUDNESS"};
   EXPECT_EQ(seasonProblems(badAlertC),
             (Json{{{"path", "$.red_alerts.L03.lesson_id"}, {"message", "expected one of L03"}},
-                  {{"path", "$.red_alerts.L05.focus[0]"}, {"message", "expected one of FINAL_CONSONANT, CLUSTER, VOWEL_LENGTH"}}}));
+                  {{"path", "$.red_alerts.L05.focus[0]"},
+                   {"message", "expected one of FINAL_CONSONANT, CLUSTER, VOWEL_LENGTH"}}}));
   auto lib = seasonLibrary(Json::array({badAlertC, season("SEASON_B", 12, "B"), season("SEASON_A", 12, "A")}));
   ASSERT_TRUE(lib.ok());
-  EXPECT_EQ(lib.value().summary(), (Json{{"written", {"SEASON_A", "SEASON_B"}}, {"with_content", {"SEASON_A", "SEASON_B", "SEASON_C"}}}));
+  EXPECT_EQ(lib.value().summary(),
+            (Json{{"written", {"SEASON_A", "SEASON_B"}}, {"with_content", {"SEASON_A", "SEASON_B", "SEASON_C"}}}));
   EXPECT_TRUE(lib.value().isWritten("SEASON_B"));
   EXPECT_FALSE(lib.value().isWritten("SEASON_C"));
   EXPECT_EQ(lib.value().seasonOf("SEASON_B")["lessons"][0]["lesson_id"], "L01");
@@ -307,8 +360,8 @@ TEST(SeasonLibrary, LessonSetsWithABandJump) {
   EXPECT_EQ(set["lessons"]["ADV"]["theme"]["en"], "A L05");
   EXPECT_EQ(lib.value().lessonForTrack(config, 5, "B1")["theme"]["en"], "A L02");
   EXPECT_TRUE(isSplitWeek(set["slots"]));
-  EXPECT_EQ(lessonGroups(set["slots"]),
-            (Json{{{"lesson", "L05"}, {"tracks", {"WHOLE", "B2", "INT", "ADV"}}}, {{"lesson", "L02"}, {"tracks", {"B1"}}}}));
+  EXPECT_EQ(lessonGroups(set["slots"]), (Json{{{"lesson", "L05"}, {"tracks", {"WHOLE", "B2", "INT", "ADV"}}},
+                                              {{"lesson", "L02"}, {"tracks", {"B1"}}}}));
   EXPECT_EQ(lessonGroupsLine(set["slots"], "SEASON_A"), "SA-L05 · SA-L02");
   Json plain = lib.value().lessonSetForWeek(config, 4);
   EXPECT_FALSE(isSplitWeek(plain["slots"]));
@@ -329,9 +382,12 @@ TEST(RedAlerts, NotesBattleLinesAndFocus) {
   EXPECT_EQ(redAlertNotes(a), (Json{"Listen for the last sound."}));
   EXPECT_EQ(redAlertNotes(Json(3)), Json::array());
 
-  EXPECT_EQ(pairBattleLine({{"left", "ship"}, {"right", "sheep"}, {"focus", "VOWEL_LENGTH"}}), "Make the long one longer: ship, sheep.");
-  EXPECT_EQ(pairBattleLine({{"left", "sip"}, {"right", "slip"}, {"focus", "CLUSTER"}}), "Glue the sounds, nothing in between: sip, slip.");
-  EXPECT_EQ(pairBattleLine({{"left", "cat"}, {"right", "cap"}, {"focus", "FINAL_CONSONANT"}}), "Say the last sound, add nothing: cat, cap.");
+  EXPECT_EQ(pairBattleLine({{"left", "ship"}, {"right", "sheep"}, {"focus", "VOWEL_LENGTH"}}),
+            "Make the long one longer: ship, sheep.");
+  EXPECT_EQ(pairBattleLine({{"left", "sip"}, {"right", "slip"}, {"focus", "CLUSTER"}}),
+            "Glue the sounds, nothing in between: sip, slip.");
+  EXPECT_EQ(pairBattleLine({{"left", "cat"}, {"right", "cap"}, {"focus", "FINAL_CONSONANT"}}),
+            "Say the last sound, add nothing: cat, cap.");
 
   const Json alerts = {{"L01", {{"screen", " Pure sounds: s, not suh. "}, {"focus", {"FINAL_CONSONANT", "CLUSTER"}}}},
                        {"L02", {{"screen", "Long and short: ship, sheep."}, {"focus", {"VOWEL_LENGTH"}}}}};
@@ -341,19 +397,21 @@ TEST(RedAlerts, NotesBattleLinesAndFocus) {
   EXPECT_TRUE(redAlertFocusOf("Something else.", list).is_null());
   EXPECT_TRUE(redAlertFocusOf("", list).is_null());
 
-  EXPECT_EQ(littleBookPictures("sa-b1-l01"),
-            (Json{"sa-b1-l01-p1", nullptr, "sa-b1-l01-p3", "sa-b1-l01-p4", "sa-b1-l01-p5", "sa-b1-l01-p6", "sa-b1-l01-p7", nullptr}));
+  EXPECT_EQ(littleBookPictures("sa-b1-l01"), (Json{"sa-b1-l01-p1", nullptr, "sa-b1-l01-p3", "sa-b1-l01-p4",
+                                                   "sa-b1-l01-p5", "sa-b1-l01-p6", "sa-b1-l01-p7", nullptr}));
 }
 
 TEST(SeasonOps, BadArgumentsFailCleanly) {
   for (const char* args : {"[]", "[1,2,3,4]", "[null]", "[\"x\"]"}) {
-    for (const char* op : {"programme.buildLessonSet", "programme.lessonGroupsLine", "programme.pairBattleLine",
-                           "programme.validateSeasonLessons", "programme.seasonLibrary", "programme.littleBookPictures"}) {
+    for (const char* op :
+         {"programme.buildLessonSet", "programme.lessonGroupsLine", "programme.pairBattleLine",
+          "programme.validateSeasonLessons", "programme.seasonLibrary", "programme.littleBookPictures"}) {
       Json r = api::callJson(op, Json::parse(args));
       EXPECT_TRUE(r.is_object()) << op << args;
     }
   }
-  Json r = api::callJson("programme.buildLessonSet", Json::parse(R"([{}, 3, "SEASON_A", [{"lesson_id": "L03", "x": 1}]])"));
+  Json r =
+      api::callJson("programme.buildLessonSet", Json::parse(R"([{}, 3, "SEASON_A", [{"lesson_id": "L03", "x": 1}]])"));
   EXPECT_EQ(r["value"]["lessons"]["WHOLE"]["x"], 1) << r;
   EXPECT_EQ(api::callJson("programme.seasonLibrary", Json::parse("[[]]"))["ok"], false);
 }

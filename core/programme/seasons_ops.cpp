@@ -20,15 +20,18 @@ const SeasonLibrary& library() {
   return lib.value();
 }
 
-VRD_OP("programme.validateSeasonLesson", 1, 1, "(value)", [](const Args& a) -> Json { return validateSeasonLesson(a.at(0)); });
-VRD_OP("programme.validateSeasonLessons", 1, 1, "(list)", [](const Args& a) -> Json { return validateSeasonLessons(a.at(0)); });
+VRD_OP("programme.validateSeasonLesson", 1, 1, "(value)",
+       [](const Args& a) -> Json { return validateSeasonLesson(a.at(0)); });
+VRD_OP("programme.validateSeasonLessons", 1, 1, "(list)",
+       [](const Args& a) -> Json { return validateSeasonLessons(a.at(0)); });
 VRD_OP("programme.seasonLibrary", 0, 1, "(contents = null)", [](const Args& a) -> Json {
   if (a.missing(0)) return library().summary();
   auto lib = seasonLibrary(a.arr(0, "contents"));
   if (!lib.ok()) api::fail(lib.error().code, lib.error().message);
   return lib.value().summary();
 });
-VRD_OP("programme.isWritten", 1, 1, "(season)", [](const Args& a) -> Json { return library().isWritten(textOf(a, 0)); });
+VRD_OP("programme.isWritten", 1, 1, "(season)",
+       [](const Args& a) -> Json { return library().isWritten(textOf(a, 0)); });
 VRD_OP("programme.seasonOf", 1, 1, "(season)", [](const Args& a) -> Json { return library().seasonOf(textOf(a, 0)); });
 VRD_OP("programme.lessonOf", 2, 2, "(season, lesson)",
        [](const Args& a) -> Json { return library().lessonOf(textOf(a, 0), textOf(a, 1)); });
@@ -48,7 +51,8 @@ VRD_OP("programme.lessonSetForWeek", 2, 2, "(config, week)",
 VRD_OP("programme.buildLessonSet", 4, 4, "(config, week, season, lessons)", [](const Args& a) -> Json {
   Json lessons = a.at(3);
   if (lessons.is_object() && lessons.contains("lessons")) lessons = lessons["lessons"];
-  if (!lessons.is_null() && !lessons.is_array() && !lessons.is_object()) a.wrong("lessons", "a season, a list of lessons or a map of lessons");
+  if (!lessons.is_null() && !lessons.is_array() && !lessons.is_object())
+    a.wrong("lessons", "a season, a list of lessons or a map of lessons");
   return buildLessonSet(a.at(0), a.at(1), textOf(a, 2), [&](const std::string& code) -> Json {
     if (lessons.is_array()) {
       for (const Json& l : lessons)
@@ -64,7 +68,8 @@ VRD_OP("programme.lessonGroups", 1, 1, "(slots)", [](const Args& a) -> Json { re
 VRD_OP("programme.lessonGroupsLine", 2, 2, "(slots, season)",
        [](const Args& a) -> Json { return lessonGroupsLine(a.at(0), textOf(a, 1)); });
 VRD_OP("programme.redAlertNotes", 1, 1, "(alert)", [](const Args& a) -> Json { return redAlertNotes(a.at(0)); });
-VRD_OP("programme.pairBattleLine", 1, 1, "(pair)", [](const Args& a) -> Json { return pairBattleLine(a.obj(0, "pair")); });
+VRD_OP("programme.pairBattleLine", 1, 1, "(pair)",
+       [](const Args& a) -> Json { return pairBattleLine(a.obj(0, "pair")); });
 VRD_OP("programme.redAlertFocusOf", 2, 2, "(line, alerts)",
        [](const Args& a) -> Json { return redAlertFocusOf(textOf(a, 0), a.at(1)); });
 VRD_OP("programme.littleBookPictures", 1, 1, "(book)",
