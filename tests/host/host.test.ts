@@ -2,136 +2,18 @@
 // windows that talk to each other, downloads, stored data across runs, permissions and printing.
 // Uses the host's test build, which starts on a test page (VRD_TEST_START) and reports on stderr.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { spawn, type ChildProcess } from "node:child_process";
+import { spawn } from "node:child_process";
 import { createServer, type Server } from "node:http";
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-
-const root = fileURLToPath(new URL("../..", import.meta.url));
-// The CMake build folder holding both programs (make test-host builds them in build/native).
-const buildDir = process.env.VRD_HOST_BUILD ?? join(root, "build/native");
-const testHost = join(buildDir, "host-test/varnel-rodi-dada-testhost");
-const shippedHost = join(buildDir, "bin/varnel-rodi-dada");
-const scratch = mkdtempSync(join(tmpdir(), "vrd-host-test-"));
-
-let xvfb: ChildProcess | undefined;
-let display = process.env.DISPLAY ?? "";
-
-// A display of our own when the suite is not already run under one.
-async function ensureDisplay(): Promise<void> {
-  if (display) return;
-  const proc = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
-  xvfb = proc;
-  display = await new Promise<string>((resolve, reject) => {
-    let text = "";
-    proc.stdio[3]!.on("data", (d: Buffer) => {
-      text += d.toString();
-      if (text.includes("\n")) resolve(":" + text.trim());
-    });
-    proc.on("exit", () => reject(new Error("Xvfb ended before giving a display")));
-  });
-}
-
-// A folder holding a copy of a program, as it would be installed, optionally with a helper beside it.
-function install(program: string, helperScript?: string): string {
-  const dir = mkdtempSync(join(scratch, "bin-"));
-  const name = program.split("/").pop()!;
-  copyFileSync(program, join(dir, name));
-  chmodSync(join(dir, name), 0o755);
-  if (helperScript) {
-    writeFileSync(join(dir, "pellam-helper"), helperScript);
-    chmodSync(join(dir, "pellam-helper"), 0o755);
-  }
-  return join(dir, name);
-}
-
-function newHome(withDownloads = true): string {
-  const home = mkdtempSync(join(scratch, "home-"));
-  if (withDownloads) mkdirSync(join(home, "Downloads"));
-  return home;
-}
-
-interface Run {
-  lines: string[];
-  stderr: () => string;
-  waitFor(pred: (line: string) => boolean, what: string, ms?: number): Promise<string>;
-  messages(): unknown[];
-  stop(): void;
-  exited: Promise<number | null>;
-  pid: number;
-}
-
-function runHost(program: string, home: string, start?: string): Run {
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home, DISPLAY: display, NO_AT_BRIDGE: "1" };
-  for (const k of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"]) delete env[k];
-  if (start) env.VRD_TEST_START = start;
-  else delete env.VRD_TEST_START;
-  const proc = spawn(program, [], { env, stdio: ["ignore", "ignore", "pipe"], cwd: home });
-  let err = "";
-  const lines: string[] = [];
-  const waiters: Array<() => void> = [];
-  proc.stderr!.on("data", (d: Buffer) => {
-    err += d.toString();
-    const parts = err.split("\n");
-    lines.splice(0, lines.length, ...parts.filter((l) => l.length > 0));
-    waiters.forEach((w) => w());
-  });
-  const exited = new Promise<number | null>((resolve) => proc.on("exit", (code) => resolve(code)));
-  const killer = setTimeout(() => proc.kill("SIGKILL"), 80000);
-  void exited.then(() => clearTimeout(killer));
-  return {
-    lines,
-    pid: proc.pid!,
-    exited,
-    stderr: () => err,
-    stop: () => proc.kill("SIGTERM"),
-    messages: () =>
-      lines.filter((l) => l.startsWith("VRDTEST message ")).map((l) => JSON.parse(l.slice("VRDTEST message ".length))),
-    waitFor(pred, what, ms = 40000) {
-      return new Promise((resolve, reject) => {
-        const check = () => {
-          const hit = lines.find(pred);
-          if (hit !== undefined) {
-            clearTimeout(timer);
-            resolve(hit);
-          }
-        };
-        const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}; stderr:\n${err}`)), ms);
-        waiters.push(check);
-        void exited.then(() => setTimeout(() => {
-          check();
-          reject(new Error(`program ended before ${what}; stderr:\n${err}`));
-        }, 50));
-        check();
-      });
-    },
-  };
-}
-
-const reported = (prefix: string) => (l: string) => l.startsWith("VRDTEST " + prefix);
-
-function processGone(pid: number): boolean {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
-  } catch {
-    return true;
-  }
-}
+import { cleanUp, ensureDisplay, install, newHome, processGone, reported, runHost, shippedHost, testHost } from "./harness";
 
 beforeAll(async () => {
   for (const p of [testHost, shippedHost]) if (!existsSync(p)) throw new Error(`${p} is missing; run make test-host`);
   await ensureDisplay();
 });
 
-afterAll(() => {
-  xvfb?.kill("SIGTERM");
-  rmSync(scratch, { recursive: true, force: true });
-});
+afterAll(cleanUp);
 
 describe("desktop host", () => {
   it("runs without a helper, says so, and serves the pages on a secure origin of its own", async () => {

@@ -1,0 +1,70 @@
+// The app's pages inside the desktop host: one run of the test build whose page drives the real app in
+// a frame through a club day (see pages/club.html), each step reported as a message on stderr.
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { existsSync } from "node:fs";
+import { cleanUp, ensureDisplay, install, newHome, runHost, testHost } from "./harness";
+
+interface Step {
+  step: string;
+  ok: boolean;
+  error?: string;
+  errors: string[];
+  [key: string]: unknown;
+}
+
+let steps = new Map<string, Step>();
+let stderr = "";
+
+beforeAll(async () => {
+  if (!existsSync(testHost)) throw new Error(`${testHost} is missing; run make test-host`);
+  await ensureDisplay();
+  const run = runHost(install(testHost), newHome(), "/__test__/club.html", 170000);
+  const code = await run.exited;
+  stderr = run.stderr();
+  expect(code).toBe(0);
+  steps = new Map((run.messages().filter((m) => typeof m === "object") as Step[]).map((m) => [m.step, m]));
+}, 180000);
+
+afterAll(cleanUp);
+
+/** A step's report, failing with what the page saw when the step did not get through. */
+function stepOf(name: string): Step {
+  const s = steps.get(name);
+  if (!s) throw new Error(`no report for ${name}; stderr:\n${stderr}`);
+  expect(s.error ?? "", name).toBe("");
+  expect(s.errors, `page errors during ${name}`).toEqual([]);
+  return s;
+}
+
+it("sets a device up through its screens (PIN pad by taps) and adds a child with consent", () => {
+  expect(stepOf("setup")).toMatchObject({ ok: true, child: true });
+});
+
+it("opens each newer page under its own heading, without refusals or page errors", () => {
+  const { seen } = stepOf("pages") as unknown as { seen: Record<string, { heading: string; refused: string[]; errors: string[] }> };
+  const headings = Object.fromEntries(Object.entries(seen).map(([route, page]) => [route.split("?")[0], page.heading]));
+  expect(headings).toEqual({
+    "#/assess": "Placement check · Obinna",
+    "#/student/assess": "Skill check · Obinna",
+    "#/assessment/skill": "Skill checks",
+    "#/teacher/queue": "To check today",
+    "#/classes": "Classes",
+    "#/groups": "Edit classes",
+    "#/schedule": "Schedule Builder",
+    "#/blocks": "Blocks",
+    "#/class": "Class timeline",
+  });
+  for (const [route, page] of Object.entries(seen)) {
+    expect(page.refused, route).toEqual([]);
+    expect(page.errors, route).toEqual([]);
+  }
+});
+
+it("places a child by touch through three early stops to L0, shown on the child's profile", () => {
+  expect(stepOf("place")).toMatchObject({ ok: true, result: "Level L0", profile: "Level L0" });
+});
+
+it("lists a class made on /groups on /classes, and gives a new lesson plan an end clock", () => {
+  expect(stepOf("class")).toMatchObject({ ok: true });
+  expect(stepOf("plan")).toMatchObject({ ok: true, end: expect.stringMatching(/^\d{1,2}:\d{2}$/) });
+});
