@@ -21,7 +21,7 @@ interface Parity {
 
 const LEVELS = ["L0", "L1", "L2", "L3", "L4"];
 
-/** The week's parity check from the placement rules, when this build has them. */
+/** The week's parity check from the placement rules. */
 function parityOf(assessments: Assessment[], week: number): Parity | null {
   const ofWeek = assessments.filter((a) => {
     const w = Number(a.week_number);
@@ -30,9 +30,9 @@ function parityOf(assessments: Assessment[], week: number): Parity | null {
   const r = call<Record<string, unknown>>("assess.parityCheck", [ofWeek]);
   if (!r.ok || !r.value || typeof r.value !== "object") return null;
   const v = r.value;
-  const counts = (v.counts ?? v.by_level) as Record<string, number> | undefined;
+  const counts = v.counts as Record<string, number> | undefined;
   if (!counts || typeof counts !== "object") return null;
-  const raw = (v.unlevelled ?? v.no_level ?? v.others ?? []) as unknown[];
+  const raw = (Array.isArray(v.missing) ? v.missing : []) as unknown[];
   const unlevelled = raw.map((x) => (typeof x === "string" ? x : String((x as { student_id?: string }).student_id ?? "")));
   const sum = LEVELS.reduce((n, l) => n + (Number(counts[l]) || 0), 0);
   return { week, total: typeof v.total === "number" ? v.total : sum + unlevelled.length, counts, passed: v.passed === true, unlevelled };
