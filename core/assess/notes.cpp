@@ -1,6 +1,7 @@
 // Class notes: tags and suggestions, note records, "To check today", launch routes and runs,
 // cancelling and settling follow-up checks, the block list, seat focus and the child split.
 #include "assess/notes.hpp"
+#include "assess/record_fields.hpp"
 
 #include <algorithm>
 #include <set>
@@ -19,23 +20,10 @@ const Json kNull = nullptr;
 const Json kEmptyArr = Json::array();
 const Json kEmptyObj = Json::object();
 
-const Json& get(const Json& o, std::string_view key) {
-  if (!o.is_object()) return kNull;
-  auto it = o.find(std::string(key));
-  return it == o.end() ? kNull : *it;
-}
-std::string str(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_string() ? v.get<std::string>() : std::string();
-}
-const Json& arr(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_array() ? v : kEmptyArr;
-}
-const Json& obj(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_object() ? v : kEmptyObj;
-}
+using fields::arr;
+using fields::get;
+using fields::obj;
+using fields::str;
 bool contains(const Json& list, const Json& v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 void addOnce(Json& list, const Json& v) {
   if (!contains(list, v)) list.push_back(v);

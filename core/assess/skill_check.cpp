@@ -1,6 +1,7 @@
 // Skill checks: parts per track, form choice, the item-by-item run with its clock, scoring,
 // finishing, the weakest part, the memorisation alert, the weakness profile and bank checks.
 #include "assess/skill_check.hpp"
+#include "assess/record_fields.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,23 +22,10 @@ const Json kNull = nullptr;
 const Json kEmptyArr = Json::array();
 const Json kEmptyObj = Json::object();
 
-const Json& get(const Json& o, std::string_view key) {
-  if (!o.is_object()) return kNull;
-  auto it = o.find(std::string(key));
-  return it == o.end() ? kNull : *it;
-}
-std::string str(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_string() ? v.get<std::string>() : std::string();
-}
-const Json& arr(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_array() ? v : kEmptyArr;
-}
-const Json& obj(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_object() ? v : kEmptyObj;
-}
+using fields::arr;
+using fields::get;
+using fields::obj;
+using fields::str;
 bool flag(const Json& o, std::string_view key) {
   const Json& v = get(o, key);
   return v.is_boolean() && v.get<bool>();

@@ -1,6 +1,7 @@
 // Next-step plans: rule hits from a finished check, the focus, targeted items, the classroom step,
 // home pack and parent tip, review decisions, and the roster line of a child's latest check.
 #include "assess/skill_plan.hpp"
+#include "assess/record_fields.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +17,10 @@
 namespace vrd::assess {
 namespace {
 
-const Json kNull = nullptr;
-const Json kEmptyArr = Json::array();
-const Json kEmptyObj = Json::object();
-
-const Json& get(const Json& o, std::string_view key) {
-  if (!o.is_object()) return kNull;
-  auto it = o.find(std::string(key));
-  return it == o.end() ? kNull : *it;
-}
-std::string str(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_string() ? v.get<std::string>() : std::string();
-}
-const Json& arr(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_array() ? v : kEmptyArr;
-}
-const Json& obj(const Json& o, std::string_view key) {
-  const Json& v = get(o, key);
-  return v.is_object() ? v : kEmptyObj;
-}
+using fields::arr;
+using fields::get;
+using fields::obj;
+using fields::str;
 
 const Json& loaded(const char* path, const char* key) {
   static std::map<std::string, Json> cache;
