@@ -37,6 +37,9 @@ const Found kFound[] = {
     {"store.iterationsFromProbe", R"([100,{"min":500000,"max":200000}])", R"({"ok":true,"value":200000})"},
     {"store.iterationsFromProbe", R"([1e-300,{"max":1e300}])",
      R"({"ok":false,"code":"BAD_REQUEST","message":"store.iterationsFromProbe: options.max must be a number of iterations up to 2^53 - 1"})"},
+    // A story read in a vanishingly small time gave a reading rate beyond any whole number.
+    {"assess.storyScore", "[[],3,1e-308]",
+     R"({"ok":false,"code":"RangeError","message":"cwpm: elapsed seconds are too short to give a rate, got 1e-308"})"},
     // A huge double was converted to an integer before its range was checked.
     {"programme.dateOfDay", "[1e300]",
      R"({"ok":false,"code":"BAD_REQUEST","message":"programme.dateOfDay: day must be a whole number, not a number"})"},

@@ -352,7 +352,12 @@ Result<long long> cwpm(const Json& words, const Json& errors, const Json& second
   if (!w || !e || *w < 0 || *e < 0 || *w > 1000000000 || *e > 1000000000)
     return Error{"RangeError", "cwpm: counts must be non-negative integers, got W=" + programme::displayValue(words) +
                                    " E=" + programme::displayValue(errors)};
-  return static_cast<long long>(text::mathRound(static_cast<double>(std::max(0LL, *w - *e)) * 60.0 / s));
+  double rate = text::mathRound(static_cast<double>(std::max(0LL, *w - *e)) * 60.0 / s);
+  // A vanishingly small time (a clock glitch, or a value from another device) would give a rate no
+  // whole number holds; refuse it rather than convert out of range.
+  if (!(rate <= 9007199254740991.0))
+    return Error{"RangeError", "cwpm: elapsed seconds are too short to give a rate, got " + programme::displayValue(seconds)};
+  return static_cast<long long>(rate);
 }
 
 Result<Json> storyScore(const Json& marks, long long bracket, const Json& elapsed) {
