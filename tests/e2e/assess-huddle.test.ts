@@ -5,7 +5,7 @@ import { cpSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp, webDir, type App } from "./harness";
-import { addChildren, localDate, PIN } from "./fixtures";
+import { addChildren, localDate, PIN, setUpLeadClub } from "./fixtures";
 // @ts-expect-error plain JavaScript module shared with the store benchmark
 import { buildTestPages } from "../../web/test-pages/build.mjs";
 
@@ -21,24 +21,7 @@ afterAll(async () => app?.close());
 
 it("approves a watch row with a reason and moves the child up", { timeout: 180000 }, async () => {
   const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
-  await page.getByLabel("Device name").fill("Club laptop");
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByText("Enter the same PIN again").waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
-  const next = page.getByRole("button", { name: "Next" });
-  await next.and(page.locator(":enabled")).waitFor();
-  await next.click();
-  await page.getByRole("button", { name: "Start a new club" }).click();
-  await page.getByLabel("Club name").fill("Saturday club");
-  await page.getByLabel("Week 1 starts").fill(localDate(-35));
-  await page.getByRole("button", { name: "Finish setup" }).click();
-  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
+  await setUpLeadClub(page);
   await addChildren(page, app.url, [{ name: "Uche" }]);
 
   await page.goto(app.url + "#/sessions/new");

@@ -4,35 +4,13 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { startApp, type App } from "./harness";
-import { addChildren, localDate, PIN, unlock } from "./fixtures";
+import { addChildren, localDate, setUpLeadClub, unlock } from "./fixtures";
 
 let app: App;
 beforeAll(async () => {
   app = await startApp();
 });
 afterAll(async () => app?.close());
-
-/** A fresh device whose first profile is a lead teacher (and admin), with a club started weeks ago. */
-async function setUpLeadClub(page: Page): Promise<void> {
-  await page.getByLabel("Device name").fill("Club laptop");
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByText("Enter the same PIN again").waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
-  const next = page.getByRole("button", { name: "Next" });
-  await next.and(page.locator(":enabled")).waitFor();
-  await next.click();
-  await page.getByRole("button", { name: "Start a new club" }).click();
-  await page.getByLabel("Club name").fill("Saturday club");
-  await page.getByLabel("Week 1 starts").fill(localDate(-35));
-  await page.getByRole("button", { name: "Finish setup" }).click();
-  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
-}
 
 /** Screenshots at laptop and phone width for looking the pages over; only when VRD_SHOTS names a folder. */
 async function shot(page: Page, name: string) {

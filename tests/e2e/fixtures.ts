@@ -86,3 +86,26 @@ export async function addChildren(page: Page, base: string, children: ChildInput
     await page.getByText("Child added.").waitFor();
   }
 }
+
+/** A fresh device whose first profile is a lead teacher (and admin), with a club whose week 1 began five weeks ago. */
+export async function setUpLeadClub(page: Page, options: { seat?: string } = {}): Promise<void> {
+  await page.getByLabel("Device name").fill("Club laptop");
+  await page.getByRole("button", { name: "Next" }).click();
+  await page.getByLabel("Name", { exact: true }).fill("Ada");
+  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
+  if (options.seat) await page.getByRole("radio", { name: options.seat }).check();
+  await page.getByRole("button", { name: "Next" }).click();
+  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
+  await page.keyboard.type(PIN);
+  await page.getByText("Enter the same PIN again").waitFor();
+  await page.keyboard.type(PIN);
+  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
+  const next = page.getByRole("button", { name: "Next" });
+  await next.and(page.locator(":enabled")).waitFor();
+  await next.click();
+  await page.getByRole("button", { name: "Start a new club" }).click();
+  await page.getByLabel("Club name").fill("Saturday club");
+  await page.getByLabel("Week 1 starts").fill(localDate(-35));
+  await page.getByRole("button", { name: "Finish setup" }).click();
+  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
+}

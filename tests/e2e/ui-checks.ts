@@ -3,7 +3,7 @@
 import type { Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { addChildren, localDate, PIN } from "./fixtures";
+import { addChildren, localDate, setUpLeadClub as setUpLeadTeacherDevice } from "./fixtures";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -57,25 +57,7 @@ export function focusRingShown(page: Page): Promise<boolean> {
 
 /** A fresh device set up by a lead teacher (admin, lead teacher) with a club of three children and a session today. */
 export async function setUpLeadClub(page: Page, base: string): Promise<void> {
-  await page.getByLabel("Device name").fill("Club laptop");
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
-  await page.getByRole("radio", { name: "A1" }).check();
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByText("Enter the same PIN again").waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
-  const next = page.getByRole("button", { name: "Next" });
-  await next.and(page.locator(":enabled")).waitFor();
-  await next.click();
-  await page.getByRole("button", { name: "Start a new club" }).click();
-  await page.getByLabel("Club name").fill("Saturday club");
-  await page.getByLabel("Week 1 starts").fill(localDate(-35));
-  await page.getByRole("button", { name: "Finish setup" }).click();
-  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
+  await setUpLeadTeacherDevice(page, { seat: "A1" });
   await addChildren(page, base, [{ name: "Adaeze" }, { name: "Chidi" }, { name: "Ọbịageli" }]);
   await page.goto(base + "#/sessions/new");
   await page.getByLabel("Date of the session").fill(localDate(0));
