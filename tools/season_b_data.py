@@ -194,6 +194,7 @@ LESSONS["L03"] = dict(
 )
 
 LESSONS["L04"] = dict(
+    alert_side="B2",
     theme=("Paper Boats in the Puddles", "Ụgbọ Mmiri Akwụkwọ"),
     story=dict(title="Paper Boats in the Puddles", ask="what did Chidi make?", last="sister", pages=[
         ("After the rain, big puddles lay all over the yard like little lakes.",
@@ -292,7 +293,7 @@ LESSONS["L05"] = dict(
         teacher="Bouncy sounds at the end (g, x) pull an extra vowel: dog becomes dogu, six becomes sikisi. "
                 "Say x as a quick k-s with no vowel in between and none after. Touch your throat for the g.",
         examples=[("dog", "dogu"), ("six", "sikisi"), ("sun", "sunu")],
-        pairs=[("dog", "dogu"), ("six", "sikisi")],
+        pairs=[("dog", "dogu"), ("pot", "potu")],
         let_go=["u said a little like o", "o said a little long"],
         watch=["a vowel added after g or x", "x split into two syllables"],
     ),
@@ -371,6 +372,7 @@ LESSONS["L06"] = dict(
 )
 
 LESSONS["L07"] = dict(
+    alert_side="B2",
     theme=("The Storm and the Thunder", "Ifufe na Égbè Eluigwe"),
     story=dict(title="The Night of the Big Storm", ask="how do the children feel in the storm?", last="morning", pages=[
         ("The wind began to howl and the trees bent low. Crack! Thunder shook the house.",
@@ -429,6 +431,7 @@ LESSONS["L07"] = dict(
 )
 
 LESSONS["L08"] = dict(
+    alert_side="B2",
     theme=("Crossing the Log Bridge", "Ịgafe Akwa Osisi"),
     story=dict(title="The Log Bridge", ask="how will the children cross the stream?", last="together", pages=[
         ("The stream was full after the rains. The only way across was a long, round log.",

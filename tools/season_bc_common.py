@@ -130,10 +130,14 @@ def lesson(abbr, code, L):
     cards = FLASHCARDS[code]
     story = L["story"]
     b1w = L["p3_words"]
+    # The week's red alert and its pair battle go to the group whose new sounds it is about.
+    alert_b2 = L.get("alert_side") == "B2"
+    pairs = {"type": "MINIMAL_PAIRS", "pairs": [{"left": a, "right": b} for a, b in L["alert"]["pairs"]]}
     left3 = [{"type": "SOUND_BUTTONS", "words": b1w},
              {"type": "ARM_TAP", "words": [arm_word(w) for w in L["arm_tap"]]},
-             {"type": "WORD_CHAIN", "words": L["chain"]},
-             {"type": "MINIMAL_PAIRS", "pairs": [{"left": a, "right": b} for a, b in L["alert"]["pairs"]]}]
+             {"type": "WORD_CHAIN", "words": L["chain"]}]
+    if not alert_b2:
+        left3.append(pairs)
     if L.get("b1_tricky"):
         left3.insert(1, {"type": "TRICKY_WORDS", "words": L["b1_tricky"]})
     left4 = [{"type": "SOUND_BUTTONS", "words": L["p4_words"]}]
@@ -141,6 +145,8 @@ def lesson(abbr, code, L):
         left4.append({"type": "TRICKY_WORDS", "words": L["b2_tricky"]})
     left4.append({"type": "MASK_DICTATION", "words": L["p4_dictation"]})
     left4.append({"type": "SENTENCES", "lines": L["p4_sentences"], "hide_buttons": code in ("L11", "L12")})
+    if alert_b2:
+        left4.append(pairs)
     chain_plain = " → ".join(w.replace("|", "") for w in L["chain"])
     b1, b2 = L["books"]["B1"], L["books"]["B2"]
     int_card, adv_card = f"{abbr}-INT-{code}", f"{abbr}-ADV-{code}"
@@ -179,7 +185,7 @@ def lesson(abbr, code, L):
          "student_actions": {"B1": "Touch each sound, then say the word.", "INT": "Read your mission card.",
                              "ADV": "Read your passage quietly."},
          "big_screen_ui": {
-             "left": {"track": "B1", "red_alert": a["screen"], "widgets": left3},
+             "left": dict({"track": "B1"}, **({} if alert_b2 else {"red_alert": a["screen"]}), widgets=left3),
              "right": {"INT": {"card_id": int_card, "instruction": "Read the words, then the three sentences.",
                                "first_half": "TEACHER_LED"},
                        "ADV": {"card_id": adv_card, "instruction": "Read the passage twice, then tell it to a friend.",
@@ -194,7 +200,7 @@ def lesson(abbr, code, L):
          "student_actions": {"B2": "Read the sentences; touch the buttons if you need them.",
                              "INT": "Finish your card.", "ADV": "Talk about your passage."},
          "big_screen_ui": {
-             "left": {"track": "B2", "widgets": left4},
+             "left": dict({"track": "B2"}, **({"red_alert": a["screen"]} if alert_b2 else {}), widgets=left4),
              "right": {"INT": {"card_id": int_card, "instruction": "Write two of the words from memory.",
                                "first_half": "SELF_PACED"},
                        "ADV": {"card_id": adv_card, "instruction": L["adv_question"], "first_half": "TEACHER_LED"}}}},

@@ -190,6 +190,7 @@ LESSONS["L03"] = dict(
 )
 
 LESSONS["L04"] = dict(
+    alert_side="B2",
     theme=("Baskets Full of Cassava", "Nkata Jupụtara n’Akpụ"),
     story=dict(title="Baskets Full of Cassava", ask="what is in the baskets?", last="home", pages=[
         ("Aunty Ifeoma's cassava was ready. The whole family came to help pull the roots.",
@@ -288,7 +289,7 @@ LESSONS["L05"] = dict(
         teacher="The bouncy last sounds g and x invite an extra vowel: hug becomes hugu, six becomes sikisi. Touch the "
                 "throat for g and stop; say x as one quick k-s. Let the children feel the stop with a hand clap.",
         examples=[("hug", "hugu"), ("six", "sikisi"), ("drum", "drumu")],
-        pairs=[("hug", "hugu"), ("six", "sikisi")],
+        pairs=[("hug", "hugu"), ("drum", "drumu")],
         let_go=["u said a little like o", "y said softly"],
         watch=["a vowel added after g or x", "m at the end followed by u"],
     ),
@@ -365,6 +366,7 @@ LESSONS["L06"] = dict(
 )
 
 LESSONS["L07"] = dict(
+    alert_side="B2",
     theme=("Sharing Food with Neighbours", "Ịkekọrịta Nri na Ndị Agbata Obi"),
     story=dict(title="A Plate for Every Door", ask="where are the children taking the food?", last="thanks", pages=[
         ("After the festival Mama cooked a big pot of yam pottage with fish and vegetables.",
@@ -426,6 +428,7 @@ LESSONS["L07"] = dict(
 )
 
 LESSONS["L08"] = dict(
+    alert_side="B2",
     theme=("Moonlight Games", "Egwu Ọnwa"),
     story=dict(title="Games Under the Moon", ask="what games are the children playing?", last="moon", pages=[
         ("On a bright night under a full moon, the children of the village met in the open square.",
