@@ -437,7 +437,7 @@ LESSONS["L08"] = dict(
         ("The stream was full after the rains. The only way across was a long, round log.",
          "A fallen log lies across a fast stream.", "log", [("stream", "iyi")]),
         ("Ngozi was afraid. Her knees shook. “Look at me, not at the water,” said Emeka.",
-         "Emeka holds out his hand to Ngozi on the log.", "water", [("afraid", "egwu")]),
+         "Emeka holds out his hand to Ngozi on the log.", "water", [("afraid", "ụjọ")]),
         ("Step by step she crossed. On the other side they cheered together.",
          "The two children cheer on the far bank.", "together", [("together", "ọnụ")]),
     ]),
