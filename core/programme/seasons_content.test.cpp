@@ -1,8 +1,10 @@
-// The shipped season content: Season A is complete, every shipped lesson passes every check, its little
-// books and sentences are readable at their band and lesson, and each carries its red alert and mission cards.
+// The shipped seasons: all three are complete and written, every lesson passes every check, little books
+// and group sentences are readable at their band and lesson, each lesson carries its red alert (shown on
+// one split screen) and one mission card and sheet per track.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "programme/course.hpp"
 #include "programme/decodable.hpp"
@@ -11,29 +13,51 @@
 namespace vrd::programme {
 namespace {
 
-const Json* shipped(const char* pack) {
+const Json* shipped(const std::string& pack) {
   static const Json all = shippedSeasonContents();
   for (const Json& s : all)
     if (s["pack"] == pack) return &s;
   return nullptr;
 }
 
-TEST(SeasonContent, OnlyUnwrittenLessonsAreMissing) {
-  const Json* a = shipped("SEASON_A");
-  ASSERT_NE(a, nullptr);
-  // Anything but a lesson or red alert still to be written is a fault in the shipped content.
-  for (const Json& e : seasonProblems(*a)) {
-    const std::string m = e["message"];
-    EXPECT_TRUE(m.rfind("missing lesson ", 0) == 0 || m.rfind("missing red alert for ", 0) == 0) << e;
-  }
-  // Season A is complete: every lesson page falls back to it, so the shipped library must start.
-  const auto& lib = shippedSeasonLibrary();
-  ASSERT_TRUE(lib.ok()) << lib.error().message;
-  const auto& written = lib.value().written;
-  EXPECT_NE(std::find(written.begin(), written.end(), "SEASON_A"), written.end());
+struct SeasonCase {
+  const char* pack;
+  const char* first;  // theme of L01
+  const char* last;   // theme of L12
+};
+const SeasonCase kSeasons[] = {
+    {"SEASON_A", nullptr, nullptr},  // Season A's themes are the course's own, checked one by one below
+    {"SEASON_B", "First Drops of Rain", "River Show and Share Day"},
+    {"SEASON_C", "Harvest Drums Call!", "Harvest Show and Share Day"},
+};
+
+std::string pagesText(const Json& lines) {
+  std::string text;
+  for (const Json& p : lines) text += p.get<std::string>() + " ";
+  return text;
 }
 
-TEST(SeasonContent, SeasonAHasAllTwelveThemes) {
+// Problems of a text read by a band at a lesson, empty when it is readable there.
+Json readability(const std::string& text, const std::string& band, const std::string& lesson, const char* kind) {
+  auto r = checkDecodableAt(text, band, lesson, Json());
+  if (!r.ok()) return Json::array({r.error().message});
+  return decodabilityIssues(r.value(), kind).value();
+}
+
+TEST(SeasonContent, EverySeasonIsCompleteAndWritten) {
+  const auto& lib = shippedSeasonLibrary();
+  ASSERT_TRUE(lib.ok()) << lib.error().message;
+  for (const SeasonCase& sc : kSeasons) {
+    SCOPED_TRACE(sc.pack);
+    const Json* s = shipped(sc.pack);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(seasonProblems(*s), Json::array());
+    EXPECT_EQ((*s)["lessons"].size(), 12u);
+    EXPECT_TRUE(lib.value().isWritten(sc.pack));
+  }
+}
+
+TEST(SeasonContent, ThemesAreTheCoursesAndEachSeasonsOwn) {
   const Json* a = shipped("SEASON_A");
   ASSERT_NE(a, nullptr);
   for (const std::string& code : lessonCodes()) {
@@ -49,59 +73,68 @@ TEST(SeasonContent, SeasonAHasAllTwelveThemes) {
       }
     EXPECT_EQ(found, 1);
   }
-}
-
-TEST(SeasonContent, SeasonALessonsCarryTheirThemesBooksAlertsAndCards) {
-  const Json* a = shipped("SEASON_A");
-  ASSERT_NE(a, nullptr);
-  ASSERT_FALSE((*a)["lessons"].empty());
-  for (const Json& l : (*a)["lessons"]) {
-    const std::string code = l["lesson_id"];
-    SCOPED_TRACE(code);
-    auto theme = seasonATheme(code);
-    ASSERT_TRUE(theme);
-    EXPECT_EQ(l["theme"], (Json{{"en", theme->en}, {"ig", theme->ig}}));
-    for (const char* band : {"B1", "B2"}) {
-      std::string text;
-      for (const Json& p : l["minibooks"][band]["pages"]) text += p.get<std::string>() + " ";
-      auto r = checkDecodableAt(text, band, code, Json());
-      ASSERT_TRUE(r.ok());
-      EXPECT_EQ(decodabilityIssues(r.value(), "MINIBOOK").value(), Json::array()) << band;
+  for (const SeasonCase& sc : kSeasons) {
+    if (!sc.first) continue;
+    SCOPED_TRACE(sc.pack);
+    const Json* s = shipped(sc.pack);
+    ASSERT_NE(s, nullptr);
+    std::set<std::string> themes;
+    for (const Json& l : (*s)["lessons"]) {
+      EXPECT_TRUE(themes.insert(l["theme"]["en"].get<std::string>()).second) << "theme used twice";
+      EXPECT_FALSE(l["theme"]["ig"].get<std::string>().empty());
+      if (l["lesson_id"] == "L01") EXPECT_EQ(l["theme"]["en"], sc.first);
+      if (l["lesson_id"] == "L12") EXPECT_EQ(l["theme"]["en"], sc.last);
     }
-    // What the F1 and F2 groups read on their side of the split screens is held to the sentence bar.
-    for (const Json& screen : l["screens"]) {
-      const Json& left = screen["big_screen_ui"].value("left", Json());
-      if (!left.is_object()) continue;
-      for (const Json& w : left["widgets"]) {
-        if (w["type"] != "SENTENCES") continue;
-        std::string text;
-        for (const Json& line : w["lines"]) text += line.get<std::string>() + " ";
-        auto r = checkDecodableAt(text, left["track"].get<std::string>(), code, Json());
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(decodabilityIssues(r.value(), "P4_SENTENCES").value(), Json::array()) << screen["screen_id"];
-      }
-    }
-    const Json& alert = (*a)["red_alerts"][code];
-    EXPECT_FALSE(alert["examples"].empty());
-    EXPECT_FALSE(alert["pairs"].empty());
-    for (const char* list : {"mission_cards", "mission_sheets"})
-      for (const char* track : {"INT", "ADV"}) {
-        int found = 0;
-        for (const Json& c : (*a)[list]) {
-          if (c["lesson_id"] != code || c["track"] != track) continue;
-          ++found;
-          EXPECT_TRUE(c["number"].is_number_integer());
-          EXPECT_FALSE(c.value("title", "").empty());
-          EXPECT_GE(c["words"].size(), 6u);
-          EXPECT_GE(c["sentences"].size(), 3u);
-          EXPECT_FALSE(c["passage"].empty());
-        }
-        EXPECT_EQ(found, 1) << list << " " << track;
-      }
   }
   const Json& l01 = (*a)["red_alerts"]["L01"];
   EXPECT_EQ(l01["screen"], "Pure sounds: s, not suh. Stop at the last sound: sat.");
   EXPECT_EQ(l01["focus"], Json({"FINAL_CONSONANT"}));
+}
+
+TEST(SeasonContent, LessonsCarryReadableBooksAlertsAndCards) {
+  for (const SeasonCase& sc : kSeasons) {
+    const Json* s = shipped(sc.pack);
+    ASSERT_NE(s, nullptr);
+    for (const Json& l : (*s)["lessons"]) {
+      const std::string code = l["lesson_id"];
+      SCOPED_TRACE(std::string(sc.pack) + " " + code);
+      for (const char* band : {"B1", "B2"})
+        EXPECT_EQ(readability(pagesText(l["minibooks"][band]["pages"]), band, code, "MINIBOOK"), Json::array())
+            << band;
+      // What each group reads on its side of the split screens is held to the sentence bar, and one of
+      // those screens shows the week's red alert line, so the adults' notes are found from it.
+      Json shown = Json::array();
+      for (const Json& screen : l["screens"]) {
+        const Json& left = screen["big_screen_ui"].value("left", Json());
+        if (!left.is_object()) continue;
+        for (const Json& w : left["widgets"])
+          if (w["type"] == "SENTENCES")
+            EXPECT_EQ(readability(pagesText(w["lines"]), left["track"].get<std::string>(), code, "P4_SENTENCES"),
+                      Json::array())
+                << screen["screen_id"];
+        if (left.contains("red_alert"))
+          shown.push_back(redAlertFocusOf(left["red_alert"].get<std::string>(), (*s)["red_alerts"]));
+      }
+      const Json& alert = (*s)["red_alerts"][code];
+      EXPECT_FALSE(alert["examples"].empty());
+      EXPECT_FALSE(alert["pairs"].empty());
+      EXPECT_EQ(shown, Json::array({alert["focus"][0]}));
+      for (const char* list : {"mission_cards", "mission_sheets"})
+        for (const char* track : {"INT", "ADV"}) {
+          int found = 0;
+          for (const Json& c : (*s)[list]) {
+            if (c["lesson_id"] != code || c["track"] != track) continue;
+            ++found;
+            EXPECT_TRUE(c["number"].is_number_integer());
+            EXPECT_FALSE(c.value("title", "").empty());
+            EXPECT_GE(c["words"].size(), 6u);
+            EXPECT_GE(c["sentences"].size(), 3u);
+            EXPECT_FALSE(c["passage"].empty());
+          }
+          EXPECT_EQ(found, 1) << list << " " << track;
+        }
+    }
+  }
 }
 
 }  // namespace
