@@ -13,7 +13,9 @@ import os
 import re
 import subprocess
 import sys
-import unicodedata
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from season_bc_common import nfc  # noqa: E402  one NFC walk for every season's generator
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEASON = os.path.join(ROOT, "content/seasons/season_a.json")
@@ -185,16 +187,6 @@ def build(code, L, theme):
         cards.append({"number": num, "title": en, "track": track, "lesson_id": code,
                       "words": m[0], "sentences": m[1], "passage": m[2]})
     return lesson, red, cards
-
-
-def nfc(v):
-    if isinstance(v, str):
-        return unicodedata.normalize("NFC", v)
-    if isinstance(v, list):
-        return [nfc(x) for x in v]
-    if isinstance(v, dict):
-        return {nfc(k): nfc(x) for k, x in v.items()}
-    return v
 
 
 MODEL_ONLY = "Say the word once the right way and move on; do not ask a child to repeat it in front of the class."
