@@ -1,6 +1,8 @@
-// The shipped season content: whatever lessons are shipped pass every check, their little books are
-// readable at their band and lesson, and each carries its red alert and mission cards.
+// The shipped season content: Season A is complete, every shipped lesson passes every check, its little
+// books and sentences are readable at their band and lesson, and each carries its red alert and mission cards.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "programme/course.hpp"
 #include "programme/decodable.hpp"
@@ -24,7 +26,29 @@ TEST(SeasonContent, OnlyUnwrittenLessonsAreMissing) {
     const std::string m = e["message"];
     EXPECT_TRUE(m.rfind("missing lesson ", 0) == 0 || m.rfind("missing red alert for ", 0) == 0) << e;
   }
-  if ((*a)["lessons"].size() == 12) EXPECT_TRUE(shippedSeasonLibrary().ok());
+  // Season A is complete: every lesson page falls back to it, so the shipped library must start.
+  const auto& lib = shippedSeasonLibrary();
+  ASSERT_TRUE(lib.ok()) << lib.error().message;
+  const auto& written = lib.value().written;
+  EXPECT_NE(std::find(written.begin(), written.end(), "SEASON_A"), written.end());
+}
+
+TEST(SeasonContent, SeasonAHasAllTwelveThemes) {
+  const Json* a = shipped("SEASON_A");
+  ASSERT_NE(a, nullptr);
+  for (const std::string& code : lessonCodes()) {
+    SCOPED_TRACE(code);
+    auto theme = seasonATheme(code);
+    ASSERT_TRUE(theme);
+    int found = 0;
+    for (const Json& l : (*a)["lessons"])
+      if (l["lesson_id"] == code) {
+        ++found;
+        EXPECT_EQ(l["theme"], (Json{{"en", theme->en}, {"ig", theme->ig}}));
+        EXPECT_EQ(l["tiered_qa"]["story_title"], theme->en);
+      }
+    EXPECT_EQ(found, 1);
+  }
 }
 
 TEST(SeasonContent, SeasonALessonsCarryTheirThemesBooksAlertsAndCards) {
@@ -43,6 +67,19 @@ TEST(SeasonContent, SeasonALessonsCarryTheirThemesBooksAlertsAndCards) {
       auto r = checkDecodableAt(text, band, code, Json());
       ASSERT_TRUE(r.ok());
       EXPECT_EQ(decodabilityIssues(r.value(), "MINIBOOK").value(), Json::array()) << band;
+    }
+    // What the F1 and F2 groups read on their side of the split screens is held to the sentence bar.
+    for (const Json& screen : l["screens"]) {
+      const Json& left = screen["big_screen_ui"].value("left", Json());
+      if (!left.is_object()) continue;
+      for (const Json& w : left["widgets"]) {
+        if (w["type"] != "SENTENCES") continue;
+        std::string text;
+        for (const Json& line : w["lines"]) text += line.get<std::string>() + " ";
+        auto r = checkDecodableAt(text, left["track"].get<std::string>(), code, Json());
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(decodabilityIssues(r.value(), "P4_SENTENCES").value(), Json::array()) << screen["screen_id"];
+      }
     }
     const Json& alert = (*a)["red_alerts"][code];
     EXPECT_FALSE(alert["examples"].empty());
