@@ -114,8 +114,12 @@ bool lessonCodeOk(const Json& v) { return v.is_string() && isLessonCode(v.get<st
 Json curriculumView(const SeasonLibrary& lib, const Json& config, const Json& week, const Json& request) {
   const Json set = lib.lessonSetForWeek(config, week);
   const Json& slots = set["slots"];
-  const Json byLevel = lessonsByLevel(set);
-  const Json picked = pickLevelLesson(request, Json(), byLevel);
+  Json byLevel = lessonsByLevel(set);
+  // Shared opens on the whole class's lesson of the week, as every other level opens on its own.
+  Json current = byLevel;
+  const std::string whole = slotLesson(slots, "WHOLE");
+  current["SHARED"] = whole.empty() ? Json() : Json(whole);
+  const Json picked = pickLevelLesson(request, Json(), current);
   // The picker keeps what was asked for (Mentors stays Mentors); the lesson content is the picked level's.
   const std::string shown = levelForTrack(member(request, "level")).value_or(picked["level"].get<std::string>());
   const std::string lesson = picked["lesson"].get<std::string>();

@@ -128,7 +128,19 @@ it("browses lessons by level, season and lesson, with this week's lessons and a 
   await page.goto(app.url + "#/curriculum?level=B2&lesson=L06");
   await waitText(page, ".curriculum-code", /^SA-L06 · Fundamental 2/);
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
-  if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/curriculum-390.png`, fullPage: true });
+  if (process.env.VRD_SHOTS) {
+    const dir = process.env.VRD_SHOTS;
+    await page.screenshot({ path: `${dir}/curriculum-390.png` });
+    await page.locator(".curriculum-alert").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `${dir}/curriculum-390-alert.png` });
+    await page.locator("#cur-P3").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `${dir}/curriculum-390-p3.png` });
+    await page.setViewportSize({ width: 1366, height: 800 });
+    await page.locator("#cur-P3").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `${dir}/curriculum-1366-p3.png` });
+    await page.evaluate(() => scrollTo(0, 0));
+    await page.screenshot({ path: `${dir}/curriculum-1366-top.png` });
+  }
   await page.context().close();
 });
 
@@ -146,10 +158,17 @@ it("lists the week's mission cards and prints one card to a page, also while loc
   expect(await cards.first().textContent()).toMatch(/Card #\S+/);
   if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/cards-1366.png`, fullPage: true });
 
+  if (process.env.VRD_SHOTS) {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.screenshot({ path: `${process.env.VRD_SHOTS}/cards-390.png` });
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+    await page.setViewportSize({ width: 1366, height: 800 });
+  }
   await page.getByRole("link", { name: "Print", exact: true }).click();
   await page.getByRole("heading", { name: "Mission cards · Season A" }).waitFor();
   expect(page.url()).toContain("#/print/club-cards?pack=SEASON_A&lesson=L06");
   expect(await page.locator("article.mission-card").count()).toBe(2);
+  if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/print-cards-1366.png` });
   // On paper: no frame, no controls, and each card on a page of its own.
   await page.emulateMedia({ media: "print" });
   expect(await page.locator(".cards-print-controls").isVisible()).toBe(false);

@@ -146,6 +146,7 @@ function RedAlertCard({ view }: { view: CurriculumView }) {
 
 function Part({ screen, labels, level }: { screen: SeasonScreen; labels: Labels; level: string }) {
   const adults = ["A1", "A2", "A3"] as const;
+  const cues = screen.teacher_cues;
   return (
     <section class="curriculum-part" aria-labelledby={`cur-${screen.screen_id}`}>
       <h4 id={`cur-${screen.screen_id}`}>
@@ -156,7 +157,7 @@ function Part({ screen, labels, level }: { screen: SeasonScreen; labels: Labels;
           <tr>
             <th scope="col">Adult</th>
             <th scope="col">What to do</th>
-            <th scope="col">Cue</th>
+            {cues && <th scope="col">Cue</th>}
           </tr>
         </thead>
         <tbody>
@@ -166,7 +167,7 @@ function Part({ screen, labels, level }: { screen: SeasonScreen; labels: Labels;
                 {labels.adults[a]}
               </th>
               <td data-label="What to do">{screen.teacher_actions[a]}</td>
-              <td data-label="Cue">{screen.teacher_cues?.[a] ?? "—"}</td>
+              {cues && <td data-label="Cue">{cues[a]}</td>}
             </tr>
           ))}
         </tbody>
