@@ -48,6 +48,10 @@ try {
   await first.goto(url);
   await first.waitForFunction(() => typeof globalThis.__vrdCall === "function", null, { timeout: 30000 });
   const built = await first.evaluate((rounds) => {
+    // Any first call to the core pays for its start; the library is built on its own first lookup.
+    const c0 = performance.now();
+    globalThis.__vrdCall("programme.isLessonCode", JSON.stringify(["L01"]));
+    const core = performance.now() - c0;
     const t0 = performance.now();
     const summary = JSON.parse(globalThis.__vrdCall("programme.seasonLibrary", "[]"));
     const start = performance.now() - t0;
@@ -58,7 +62,7 @@ try {
     const t1 = performance.now();
     for (let i = 0; i < rounds; i++) globalThis.__vrdCall("programme.seasonLibrary", args);
     const lessons = contents.reduce((n, c) => n + c.lessons.length, 0);
-    return { start, us: ((performance.now() - t1) * 1000) / rounds, lessons, seasons: contents.length };
+    return { core, start, us: ((performance.now() - t1) * 1000) / rounds, lessons, seasons: contents.length };
   }, ROUNDS);
   await first.close();
   if (built.error) throw new Error(`the shipped season library refuses: ${built.error}`);
@@ -106,6 +110,7 @@ try {
   console.log(`native                        ${native.toFixed(0)}`);
   console.log(`WebAssembly in Chromium       ${built.us.toFixed(0)}`);
   console.log(`ratio wasm / native           ${(built.us / native).toFixed(2)}`);
+  console.log(`first core call (wasm)        ${(built.core * 1000).toFixed(0)}`);
   console.log(`first lookup at start (wasm)  ${(built.start * 1000).toFixed(0)}`);
   console.log(`\n/curriculum first paint, unlocked (median of ${RUNS})   ms`);
   console.log(`first open in the window      ${median(firstPaint).toFixed(0)}`);
