@@ -225,10 +225,10 @@ LESSONS["L02"] = {
         "cards": ["i", "p", "n"],
         "actions": {
             "A1": "Hold up the cards i, p and n and say each pure sound once; the class echoes.",
-            "A2": "Lead the actions: wiggle fingers like a mouse for i, puff out a candle for p, arms out like a plane for n.",
+            "A2": "Lead the actions from the sound cards: a finger up with a small shake for i, one puff on the palm for p, a finger on the nose humming nnn for n.",
             "A3": "Walk the back rows and listen for a vowel added after p and n.",
         },
-        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Lead the actions.", "A3": "Listen for pu and nu."},
+        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Finger, puff, nose.", "A3": "Listen for pu and nu."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -294,7 +294,7 @@ LESSONS["L02"] = {
     },
     "missions": {
         "INT": (["trip", "trap", "grin", "grab", "brick", "bring"],
-                ["Obi grabs a bucket from the trap door.", "Ada grins at her brother.", "Dad brings a brick for the step."],
+                ["Obi grabs a bucket at the tap.", "Ada grins at her brother.", "Dad brings a brick for the step."],
                 ["Ada and Obi trot to the tap.", "Obi grabs the big bucket and brings it back.", "Ada grins: the trip was quick!"]),
         "ADV": (["morning", "broom", "bucket", "kitchen", "Enugu", "Sunday"],
                 ["On Sunday morning, Ada swept the yard.", "Obi carried water from the tap to the kitchen.", "Their cousin came from Enugu to visit."],
@@ -324,10 +324,10 @@ LESSONS["L03"] = {
         "cards": ["c_k", "e"],
         "actions": {
             "A1": "Hold up the cards c, k, ck and e; all three spellings make one sound. The class echoes.",
-            "A2": "Lead the actions: click two sticks together for c and k, crack an egg on a bowl for e.",
+            "A2": "Lead the actions from the sound cards: click the fingers against the thumb for c, k and ck; one quick nod for e.",
             "A3": "Walk the back rows and listen for a vowel after the click.",
         },
-        "cues": {"A1": "Three spellings, one sound.", "A2": "Click, then crack the egg.", "A3": "Listen for cu and ku."},
+        "cues": {"A1": "Three spellings, one sound.", "A2": "Click, then nod.", "A3": "Listen for cu and ku."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -422,10 +422,10 @@ LESSONS["L04"] = {
         "cards": ["h", "r", "m", "d"],
         "actions": {
             "A1": "Hold up the cards h, r, m and d and say each pure sound once; the class echoes.",
-            "A2": "Lead the actions: pant like a tired dog for h, shake a dog's head for r, rub your tummy for m, beat a drum for d.",
+            "A2": "Lead the actions from the sound cards: a warm breath on the palm for h, rolling fists for r, a hand on the cheek humming mmm for m, one knock on the desk for d.",
             "A3": "Walk the back rows and listen for a vowel after m and d.",
         },
-        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Pant, shake, rub, drum.", "A3": "Listen for mu and di."},
+        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Breath, roll, hum, knock.", "A3": "Listen for mu and di."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -476,7 +476,7 @@ LESSONS["L04"] = {
             "A red hen and a ram.", "A hen pecks in a pen.", "A ram naps in a pen.", "Peck, peck! A hen pecks a ram.",
             "A ram is mad!", "A ram ran. A hen ran.", "Ada and Emeka had a snack.", "A hen naps. A ram naps.",
         ]),
-        "B2": ("A Hen and a Ram", ["moon", "book", "good", "van"], [
+        "B2": ("Good Hen!", ["moon", "book", "good", "van"], [
             "A red hen sat on a nest.", "A big ram stood in a pen.", "A ram took a look at a hen.", "Hop off, hen! Hop off!",
             "Hen sat on. Good hen!", "Soon an egg cracks. Peep! Peep!", "A vet in a van looks at it. Good!", "Hen and ram: good pals.",
         ]),
@@ -520,10 +520,10 @@ LESSONS["L05"] = {
         "cards": ["g", "o", "u"],
         "actions": {
             "A1": "Hold up the cards g, o and u and say each pure sound once; the class echoes.",
-            "A2": "Lead the actions: gulp water for g, switch a light on and off for o, open an umbrella for u.",
+            "A2": "Lead the actions from the sound cards: a hand on the throat for g, a circle in the air for o, thumbs down for u.",
             "A3": "Walk the back rows and listen for gu instead of a short g.",
         },
-        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Gulp, switch, umbrella.", "A3": "Listen for gu."},
+        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Throat, circle, thumbs down.", "A3": "Listen for gu."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -567,8 +567,8 @@ LESSONS["L05"] = {
     "p5": "Listen in on two pairs and praise a glued x in six and box.",
     "p6": {
         "tiers": {"B1": ["hot", "sun", "gep", "rup", "sog"], "B2": ["box", "chip", "chib", "mox", "yot"],
-                  "INT_ADV": ["play", "boy", "seat", "smay", "ploy"]},
-        "aliens": ["gep", "rup", "sog", "chib", "mox", "yot", "smay", "ploy"],
+                  "INT_ADV": ["play", "boy", "seat", "smay", "bloy"]},
+        "aliens": ["gep", "rup", "sog", "chib", "mox", "yot", "smay", "bloy"],
     },
     "books": {
         "B1": ("Hot Sun", ["g", "o", "u", "hot", "sun"], [
@@ -621,10 +621,10 @@ LESSONS["L06"] = {
         "cards": ["l", "f", "b"],
         "actions": {
             "A1": "Hold up the cards l, f and b and say each pure sound once; the class echoes.",
-            "A2": "Lead the actions: lick a lollipop for l, let air out of a fish float for f, bounce a ball for b.",
+            "A2": "Lead the actions from the sound cards: a long line in the air for l, blowing fff on the hand for f, bouncing a pretend ball for b.",
             "A3": "Walk the back rows and listen for bu instead of a short b.",
         },
-        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Lick, hiss, bounce.", "A3": "Listen for bu."},
+        "cues": {"A1": "Card up. Pure sound. Class echoes.", "A2": "Line, blow, bounce.", "A3": "Listen for bu."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -635,7 +635,7 @@ LESSONS["L06"] = {
             ("A woman asked for three cups of pepper, and Emeka counted them slowly.",
              "Emeka pours pepper into a cup while a woman waits.", "ph-sa-l06-cups", []),
             ("She paid with a note, and Emeka counted out the right change.",
-             "Emeka hands coins back to the smiling woman.", "ph-sa-l06-change", [("change", "mgbanwe ego")]),
+             "Emeka hands coins back to the smiling woman.", "ph-sa-l06-change", [("note", "akwụkwọ ego")]),
         ],
         "last": "change",
     },
@@ -721,10 +721,10 @@ LESSONS["L07"] = {
         "cards": ["qu", "ou", "oi"],
         "actions": {
             "A1": "Hold up the cards qu, ou and oi and say each sound once; the class echoes.",
-            "A2": "Lead the actions: quack like a duck for qu, prick a finger and say ou, cup hands round the mouth and call oi.",
+            "A2": "Lead the actions from the sound cards: two quick finger taps for qu, a shaken hot hand for ou, hands cupped round the mouth for oi.",
             "A3": "Walk the back rows; for the F1 group, hold up the seven tricky word cards.",
         },
-        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Quack, ouch, oi.", "A3": "Tricky cards for F1."},
+        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Tap tap, hot hand, call.", "A3": "Tricky cards for F1."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -768,8 +768,8 @@ LESSONS["L07"] = {
     "p5": "Listen in on two pairs and praise a tricky word read in one go.",
     "p6": {
         "tiers": {"B1": ["mud", "dig", "bim", "leck", "nif"], "B2": ["soil", "out", "quob", "fout", "moip"],
-                  "INT_ADV": ["night", "cow", "snow", "bigh", "frow"]},
-        "aliens": ["bim", "leck", "nif", "quob", "fout", "moip", "bigh", "frow"],
+                  "INT_ADV": ["night", "cow", "snow", "bigh", "smow"]},
+        "aliens": ["bim", "leck", "nif", "quob", "fout", "moip", "bigh", "smow"],
     },
     "books": {
         "B1": ("Mud on Me!", ["the", "he", "she", "we", "me"], [
@@ -821,10 +821,10 @@ LESSONS["L08"] = {
         "cards": ["ue", "er", "ar"],
         "actions": {
             "A1": "Hold up the cards ue, er and ar and say each sound once; the class echoes.",
-            "A2": "Lead the actions: point to people around you for ue, roll your hands like a mixer for er, open wide like a sea lion for ar.",
+            "A2": "Lead the actions from the sound cards: point to a friend for ue, stir a pretend pot for er, open wide as at the doctor's for ar.",
             "A3": "Walk the back rows and listen for a long ar.",
         },
-        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Point, mix, sea lion.", "A3": "Listen for a long ar."},
+        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Point, stir, open wide.", "A3": "Listen for a long ar."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -923,10 +923,10 @@ LESSONS["L09"] = {
         "cards": ["ai", "j", "oa"],
         "actions": {
             "A1": "Hold up the cards ai, j and oa and say each sound once; the class echoes.",
-            "A2": "Lead the actions: cup a hand to an ear for ai, wobble like jelly for j, hand over the mouth for oa.",
+            "A2": "Lead the actions from the sound cards: a hand gliding from chin to ear for ai, hands jumping up for j, hands pushing slowly forward for oa.",
             "A3": "Walk the back rows and listen for a long ai and oa.",
         },
-        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Ear, jelly, oh!", "A3": "Listen for long vowels."},
+        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Glide, jump, push.", "A3": "Listen for long vowels."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -1023,10 +1023,10 @@ LESSONS["L10"] = {
         "cards": ["ee", "or"],
         "actions": {
             "A1": "Hold up the cards ee and or and say each sound once; the class echoes.",
-            "A2": "Lead the actions: hands on the head like donkey ears for ee and or.",
+            "A2": "Lead the actions from the sound cards: a wide smile for ee, arms in a big circle above the head for or.",
             "A3": "Walk the back rows and listen for a long ee.",
         },
-        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Donkey ears: ee, or.", "A3": "Listen for a long ee."},
+        "cues": {"A1": "Card up. Sound once. Class echoes.", "A2": "Smile, big circle.", "A3": "Listen for a long ee."},
         "children": "Say each sound with its action.",
     },
     "p2": {
@@ -1172,7 +1172,7 @@ LESSONS["L11"] = {
     "p5": "Listen in on two pairs and praise a child who fixes a mistake alone.",
     "p6": {
         "tiers": {"B1": ["goat", "feet", "jom", "teep", "bort", "foab"], "B2": ["corn", "frog", "shink", "choob", "quam"],
-                  "INT_ADV": ["where", "which", "father", "clair", "dearth"]},
+                  "INT_ADV": ["where", "which", "father", "hear", "clair"]},
         "aliens": ["jom", "teep", "bort", "foab", "shink", "choob", "quam", "clair"],
     },
     "books": {
