@@ -132,7 +132,9 @@ function ThisWeek({ view }: { view: CurriculumView }) {
   const any = w.levels.some((r) => r.lesson);
   return (
     <Card title={w.week !== null && w.week >= 1 ? `This week (week ${w.week})` : "This week"} class="curriculum-week">
-      {!any && <p>No lesson this week: the club's lessons have not started yet.</p>}
+      {!any && (
+        <p>{w.week === null ? "No club on this device yet." : "No lesson this week: the club's lessons have not started yet."}</p>
+      )}
       {any && (
         <ul class="curriculum-week-list">
           {w.levels.map((r) => (
