@@ -53,6 +53,9 @@ it("opens each newer page under its own heading, without refusals or page errors
     "#/schedule": "Schedule Builder",
     "#/blocks": "Blocks",
     "#/class": "Class timeline",
+    "#/curriculum": "Lessons",
+    "#/club/cards": "Mission cards",
+    "#/print/club-cards": "Mission cards · Season A",
   });
   for (const [route, page] of Object.entries(seen)) {
     expect(page.refused, route).toEqual([]);

@@ -1,4 +1,5 @@
-// The programme's pages for the frame's route table: block types, the schedule builder and the class timeline.
+// The programme's pages for the frame's route table: block types, the schedule builder, the class timeline,
+// the lessons browser and the mission cards.
 import type { ComponentType } from "preact";
 
 type Loader = () => Promise<{ default: ComponentType }>;
@@ -10,4 +11,8 @@ export const pages: Record<string, Loader> = {
   "/class": () => import("./ClassPage"),
   "/class/plan": () => import("./PlanRedirect"),
   "/prep": () => import("./PlanRedirect"),
+  "/curriculum": () => import("./curriculumPage"),
+  "/syllabus": () => import("./curriculumRedirect"),
+  "/club/cards": () => import("./cardsPage"),
+  "/print/club-cards": () => import("./cardsPrint"),
 };
