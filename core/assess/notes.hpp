@@ -19,6 +19,10 @@ Json tagDefinition(std::string_view id);
 std::string tagLabel(std::string_view id);
 Json tagSuggestions(std::string_view signal, const Json& context);
 Json lessonSoundsFor(const Json& tracks, const Json& sessionLesson, const Json& perTrack);
+// The words the week's lessons put in front of the tracks (lessons: {track: season lesson or null}): a
+// band's station words, then its game tier's real words; INT and ADV share the game's INT_ADV tier.
+// Trimmed, lower-cased, each once, in track order.
+Json lessonWordsFor(const Json& tracks, const Json& lessons);
 Json summariseTags(const Json& ids);
 Result<Json> makeClassNotes(const Json& draft, const Json& context, const Json& ids);
 // The phone's sentence after saving, or null when the check opens at once.

@@ -329,6 +329,9 @@ export const lessonSoundsFor = (
   lesson: string | null,
   perTrack: Record<string, string> = {},
 ): { sounds: string[]; taught: string[] } => callValue("assess.lessonSoundsFor", [tracks, lesson, perTrack]);
+/** The words the week's lessons show the tracks (station words, then the game's real words), each once. */
+export const lessonWordsFor = (tracks: string[], lessons: Record<string, unknown>): string[] =>
+  callValue("assess.lessonWordsFor", [tracks, lessons]);
 export const makeClassNotes = (
   draft: NoteDraft,
   context: {
