@@ -9,6 +9,7 @@
 #include "assess/skill_check.hpp"
 #include "programme/calendar.hpp"
 #include "programme/course.hpp"
+#include "programme/units.hpp"
 #include "roster/students.hpp"
 #include "text/unicode.hpp"
 #include "text/utf.hpp"
@@ -278,7 +279,7 @@ Json lessonSoundsFor(const Json& tracks, const Json& sessionLesson, const Json& 
   return Json{{"sounds", sounds}, {"taught", taught}};
 }
 
-Json lessonWordsFor(const Json& tracks, const Json& lessons) {
+Json lessonWordsFor(const Json& tracks, const Json& lessons, const Json& cohort, const Json& week) {
   Json out = Json::array();
   auto add = [&](const Json& w) {
     if (!w.is_string()) return;
@@ -293,6 +294,12 @@ Json lessonWordsFor(const Json& tracks, const Json& lessons) {
   for (const Json& t : tracks) {
     if (!t.is_string()) continue;
     const std::string track = t.get<std::string>();
+    if (!cohort.is_null() && !week.is_null())
+      if (auto group = programme::groupOfBand(track)) {
+        const Json unit = programme::unitLessonFor(Json(), cohort, programme::teamOfGroup(*group), week);
+        for (const char* key : {"blend_words", "elkonin_words", "tricky_words"})
+          for (const Json& w : arr(obj(unit, "phonics_steps"), key)) add(w);
+      }
     const Json& lesson = get(lessons, track);
     if (!lesson.is_object()) continue;
     for (const Json& screen : arr(lesson, "screens")) {

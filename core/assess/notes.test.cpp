@@ -103,6 +103,15 @@ TEST(NoteTags, WeekWordsFromTheLessonsOfTheTracks) {
   EXPECT_EQ(lessonWordsFor(Json::array({"B2", "INT", "ADV"}), lessons), Json::array({"rain", "goat", "coat"}));
   EXPECT_EQ(lessonWordsFor(Json::array({"B1"}), Json::object()), Json::array());
 
+  // With the club's phonics plan, each track's team's unit lesson of the week comes first: week 6 of the
+  // default plan is the UGO team's G2W1 (B1 and B2); the ODUM team (INT) is on G5W1; ENYI (ADV) has none.
+  Json cohort{{"config", Json::object()}};
+  Json b1 = lessonWordsFor(Json::array({"B1"}), lessons, cohort, 6);
+  EXPECT_EQ(std::vector<Json>(b1.begin(), b1.begin() + 3), (std::vector<Json>{"cat", "neck", "pet"}));
+  EXPECT_EQ(b1.back(), "pin");
+  EXPECT_EQ(lessonWordsFor(Json::array({"INT"}), Json::object(), cohort, 6)[0], "zip");
+  EXPECT_EQ(lessonWordsFor(Json::array({"ADV"}), Json::object(), cohort, 6), Json::array());
+
   Json ctx{{"block", "station_split"}, {"words", lessonWordsFor(Json::array({"B1"}), lessons)}};
   auto got = ids(tagSuggestions("SUSPECTED_GAP", ctx));
   EXPECT_EQ(std::vector<std::string>(got.end() - 4, got.end()),

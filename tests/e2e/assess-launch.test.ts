@@ -1,4 +1,4 @@
-// Class notes on the session's timeline, and placements asked for "Now" for several children in class: the first child's placement opens as "1 of 3",
+// Class notes on the session's timeline with the week's words as tags, and placements asked for "Now" for several children in class: the first child's placement opens as "1 of 3",
 // a finished placement settles its note and "Next child" opens the next one, and leaving the list keeps the
 // child's address without the list.
 import { afterAll, beforeAll, expect, it } from "vitest";
@@ -64,7 +64,12 @@ it("runs the placements of three children noted now, one after another", { timeo
   expect(labels[0]).toBe("No block");
   expect(labels).toContain("Silent signal");
   await block.selectOption({ label: labels.find((l) => l.startsWith("Station R1"))! });
-  await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: "Adds “uh” to sounds" }).waitFor();
+  const tagChips = page.getByRole("group", { name: "Tags" });
+  await tagChips.getByRole("button", { name: "Adds “uh” to sounds" }).waitFor();
+  // Week 6 of the default phonics plan: the first words of the week's unit lesson as word tags.
+  await tagChips.getByRole("button", { name: "“cat”" }).waitFor();
+  await tagChips.getByRole("button", { name: "“neck”" }).waitFor();
+  if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/live-log-390.png`, fullPage: true });
   for (const c of names) await page.getByRole("checkbox", { name: c }).check();
   await page.getByRole("group", { name: "Check" }).getByRole("button", { name: "Placement" }).click();
   await page.getByRole("group", { name: "When" }).getByRole("button", { name: "Now" }).click();

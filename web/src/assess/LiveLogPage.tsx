@@ -40,6 +40,15 @@ const TRIGGERS: [TriggerType, string][] = [
   ["TYPE2_EGRA", "Skill check"],
 ];
 
+/** A season lesson, or none while the library of written seasons cannot give it: the words are a help only. */
+function seasonLesson(read: () => SeasonLesson | null): SeasonLesson | null {
+  try {
+    return read();
+  } catch {
+    return null;
+  }
+}
+
 /**
  * Each band's lesson in this session: the plan's lesson for the band's first class (its station lesson when it
  * has one), else the lesson the calendar gives the band this week. Codes for the sound lists, season lessons
@@ -56,14 +65,12 @@ function bandLessons(
   for (const b of BANDS) {
     const cls = classes.find((c) => c.level === b);
     const planned = plan ? planLessonFor({ club_plan: plan }, cls?.key ?? b, b, null) : null;
-    if (planned) {
-      codes[b] = planned.lesson;
-      lessons[b] = lessonOf(planned.pack, planned.lesson);
-      continue;
+    if (planned) codes[b] = planned.lesson;
+    else {
+      const pos = lessonPositionForWeek(config, week, b);
+      if (pos) codes[b] = pos.lesson;
     }
-    const pos = lessonPositionForWeek(config, week, b);
-    if (pos) codes[b] = pos.lesson;
-    lessons[b] = lessonForTrack(config, week, b);
+    lessons[b] = seasonLesson(() => (planned ? lessonOf(planned.pack, planned.lesson) : lessonForTrack(config, week, b)));
   }
   return { codes, lessons };
 }
@@ -122,7 +129,7 @@ export default function LiveLogPage() {
       block: entry?.block_type ?? null,
       taught: sounds.taught,
       sounds: sounds.sounds,
-      words: lessonWordsFor(tracks, perBand.lessons),
+      words: lessonWordsFor(tracks, perBand.lessons, club.cohort, week),
       older: tracks.includes("INT") || tracks.includes("ADV"),
     });
   }, [session, signal, entry?.key, focus.kind, focus.tracks.join(","), perBand, lesson]);
