@@ -69,7 +69,12 @@ it("runs the placements of three children noted now, one after another", { timeo
   // Week 6 of the default phonics plan: the first words of the week's unit lesson as word tags.
   await tagChips.getByRole("button", { name: "“cat”" }).waitFor();
   await tagChips.getByRole("button", { name: "“neck”" }).waitFor();
-  if (process.env.VRD_SHOTS) await page.screenshot({ path: `${process.env.VRD_SHOTS}/live-log-390.png`, fullPage: true });
+  if (process.env.VRD_SHOTS) {
+    await page.screenshot({ path: `${process.env.VRD_SHOTS}/live-log-390.png`, fullPage: true });
+    await page.setViewportSize({ width: 1366, height: 800 });
+    await page.screenshot({ path: `${process.env.VRD_SHOTS}/live-log-1366.png`, fullPage: true });
+    await page.setViewportSize({ width: 390, height: 844 });
+  }
   for (const c of names) await page.getByRole("checkbox", { name: c }).check();
   await page.getByRole("group", { name: "Check" }).getByRole("button", { name: "Placement" }).click();
   await page.getByRole("group", { name: "When" }).getByRole("button", { name: "Now" }).click();
