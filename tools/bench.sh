@@ -12,5 +12,6 @@ node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
 node bench/assess/run.bench.mjs
+node bench/placement/tap.bench.mjs
 node bench/programme/plans.bench.mjs
 node bench/programme/curriculum.bench.mjs

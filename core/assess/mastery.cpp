@@ -10,6 +10,7 @@
 #include "programme/calendar.hpp"
 #include "programme/course.hpp"
 #include "programme/phonics.hpp"
+#include "programme/units.hpp"
 #include "roster/config.hpp"
 #include "roster/util.hpp"
 #include "text/number.hpp"
@@ -49,6 +50,26 @@ std::vector<const Json*> inCreationOrder(const Json& attempts) {
     return text::compareUtf16(strOf(*a, "attempt_id"), strOf(*b, "attempt_id")) < 0;
   });
   return v;
+}
+bool hasUnitLessons(long long g) {
+  for (int w = 1; w <= 4; ++w)
+    if (!programme::lessonOfUnit(Json(), "G" + std::to_string(g) + "W" + std::to_string(w)).is_null()) return true;
+  return false;
+}
+// The CODA_ and TRICKY_ skills the built-in unit lessons of group g teach (groups 1–7, built once).
+const std::set<std::string>& taughtInGroup(long long g) {
+  static const std::vector<std::set<std::string>> byGroup = [] {
+    std::vector<std::set<std::string>> out(8);
+    for (int group = 1; group <= 7; ++group)
+      for (int w = 1; w <= 4; ++w)
+        for (const Json& k : programme::unitSkills("G" + std::to_string(group) + "W" + std::to_string(w), Json())) {
+          const std::string skill = k.get<std::string>();
+          if (startsWith(skill, "CODA_") || startsWith(skill, "TRICKY_")) out[group].insert(skill);
+        }
+    return out;
+  }();
+  static const std::set<std::string> none;
+  return g >= 1 && g <= 7 ? byGroup[g] : none;
 }
 }  // namespace
 
@@ -162,15 +183,20 @@ Json masteryWatchPuts(const Json& in) {
     else if (status == "TEACHING" && current - 1 >= startGroup)
       g = current - 1;
     if (g < 1) continue;
-    // The weeks in which group g was taught: four per group from the plan's start.
+    // The group's skills: its six sounds and the end-sound and tricky-word skills its four unit lessons
+    // teach. A group whose unit lessons are not written yet counts those skills quizzed in its weeks
+    // (four per group from the plan's start) instead.
+    const std::set<std::string>& taught = taughtInGroup(g);
+    const bool written = hasUnitLessons(g);
     long long from = startWeek + (g - startGroup) * 4, to = from + 3;
     std::map<std::string, Json> attemptsBySkill;
-    std::set<std::string> skills;
+    std::set<std::string> skills = taught;
     for (const auto& id : programme::groupSounds(g)) skills.insert("PHONEME_" + id);
     for (const Json* a : byChild[strOf(s, "student_id")]) {
       std::string skill = strOf(*a, "skill_id");
       long long w = wholeNumber(a->value("week_number", Json())).value_or(-1);
-      if ((startsWith(skill, "CODA_") || startsWith(skill, "TRICKY_")) && w >= from && w <= to) skills.insert(skill);
+      if (!written && (startsWith(skill, "CODA_") || startsWith(skill, "TRICKY_")) && w >= from && w <= to)
+        skills.insert(skill);
       attemptsBySkill[skill].push_back(*a);
     }
     size_t durable = 0;

@@ -9,6 +9,7 @@
 #include "assess/skill_check.hpp"
 #include "programme/calendar.hpp"
 #include "programme/course.hpp"
+#include "programme/units.hpp"
 #include "roster/students.hpp"
 #include "text/unicode.hpp"
 #include "text/utf.hpp"
@@ -276,6 +277,54 @@ Json lessonSoundsFor(const Json& tracks, const Json& sessionLesson, const Json& 
         for (const auto& s : known->sounds) addOnce(taught, tagSound(s));
     }
   return Json{{"sounds", sounds}, {"taught", taught}};
+}
+
+Json lessonWordsFor(const Json& tracks, const Json& lessons, const Json& cohort, const Json& week) {
+  Json out = Json::array();
+  auto add = [&](const Json& w) {
+    if (!w.is_string()) return;
+    // Authored display words are written with a bar between sound boxes ("s|a|t").
+    std::string plain = w.get<std::string>();
+    plain.erase(std::remove(plain.begin(), plain.end(), '|'), plain.end());
+    std::string word = wordOf(plain);
+    if (!word.empty() && word.find(' ') == std::string::npos) addOnce(out, word);
+  };
+  auto displayWord = [&](const Json& w) { add(w.is_object() ? get(w, "word") : w); };
+  if (!tracks.is_array()) return out;
+  for (const Json& t : tracks) {
+    if (!t.is_string()) continue;
+    const std::string track = t.get<std::string>();
+    if (!cohort.is_null() && !week.is_null())
+      if (auto group = programme::groupOfBand(track)) {
+        const Json unit = programme::unitLessonFor(Json(), cohort, programme::teamOfGroup(*group), week);
+        for (const char* key : {"blend_words", "elkonin_words", "tricky_words"})
+          for (const Json& w : arr(obj(unit, "phonics_steps"), key)) add(w);
+      }
+    const Json& lesson = get(lessons, track);
+    if (!lesson.is_object()) continue;
+    for (const Json& screen : arr(lesson, "screens")) {
+      const Json& left = obj(obj(screen, "big_screen_ui"), "left");
+      if (str(left, "track") != track) continue;
+      for (const Json& widget : arr(left, "widgets")) {
+        const std::string type = str(widget, "type");
+        if (type == "SOUND_BUTTONS" || type == "MASK_DICTATION" || type == "WORD_CHAIN" || type == "ARM_TAP")
+          for (const Json& w : arr(widget, "words")) displayWord(w);
+        else if (type == "TRICKY_WORDS")
+          for (const Json& w : arr(widget, "words")) add(w);
+      }
+    }
+    const std::string tier = track == "INT" || track == "ADV" ? "INT_ADV" : track;
+    for (const Json& screen : arr(lesson, "screens")) {
+      const Json& ui = obj(screen, "big_screen_ui");
+      if (str(ui, "part") != "GAME") continue;
+      std::set<std::string> made;
+      for (const Json& a : arr(ui, "alien_words"))
+        if (a.is_string()) made.insert(wordOf(a.get<std::string>()));
+      for (const Json& w : arr(obj(ui, "tiers"), tier))
+        if (w.is_string() && !made.count(wordOf(w.get<std::string>()))) add(w);
+    }
+  }
+  return out;
 }
 
 Json summariseTags(const Json& ids) {

@@ -19,6 +19,11 @@ Json tagDefinition(std::string_view id);
 std::string tagLabel(std::string_view id);
 Json tagSuggestions(std::string_view signal, const Json& context);
 Json lessonSoundsFor(const Json& tracks, const Json& sessionLesson, const Json& perTrack);
+// The words the week puts in front of the tracks: for each track, the words of its phonics team's unit
+// lesson that week (blend, sound-box and tricky words; with a cohort and a week), then the season lesson's
+// (lessons: {track: season lesson or null}) station words and its game tier's real words, INT and ADV
+// sharing the game's INT_ADV tier. Trimmed, lower-cased, each once, in track order.
+Json lessonWordsFor(const Json& tracks, const Json& lessons, const Json& cohort = nullptr, const Json& week = nullptr);
 Json summariseTags(const Json& ids);
 Result<Json> makeClassNotes(const Json& draft, const Json& context, const Json& ids);
 // The phone's sentence after saving, or null when the check opens at once.

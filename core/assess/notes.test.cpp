@@ -87,6 +87,37 @@ TEST(NoteTags, LessonSoundsAddThePreviousLessonFromL02) {
   EXPECT_TRUE(std::find(s["taught"].begin(), s["taught"].end(), Json("ck")) != s["taught"].end());
 }
 
+TEST(NoteTags, WeekWordsFromTheLessonsOfTheTracks) {
+  // Station words of the band's own side of the screen, then its game tier without the made-up words.
+  Json lesson = Json::parse(R"({"screens":[
+    {"screen_id":"P3","big_screen_ui":{"left":{"track":"B1","widgets":[
+      {"type":"SOUND_BUTTONS","words":["s|a|t",{"word":"Tap ","segments":[]}]},
+      {"type":"MINIMAL_PAIRS","pairs":[{"left":"sat","right":"sa"}]},
+      {"type":"TRICKY_WORDS","words":["the"]}]}}},
+    {"screen_id":"P4","big_screen_ui":{"left":{"track":"B2","widgets":[
+      {"type":"ARM_TAP","words":[{"word":"rain","phonemes":["r","ai","n"]}]}]}}},
+    {"screen_id":"P6","big_screen_ui":{"part":"GAME","tiers":{"B1":["sat","tas","pin"],"B2":["goat"],
+      "INT_ADV":["coat","toaj"]},"alien_words":["tas","toaj"]}}]})");
+  Json lessons{{"B1", lesson}, {"B2", lesson}, {"INT", lesson}, {"ADV", nullptr}};
+  EXPECT_EQ(lessonWordsFor(Json::array({"B1"}), lessons), Json::array({"sat", "tap", "the", "pin"}));
+  EXPECT_EQ(lessonWordsFor(Json::array({"B2", "INT", "ADV"}), lessons), Json::array({"rain", "goat", "coat"}));
+  EXPECT_EQ(lessonWordsFor(Json::array({"B1"}), Json::object()), Json::array());
+
+  // With the club's phonics plan, each track's team's unit lesson of the week comes first: week 6 of the
+  // default plan is the UGO team's G2W1 (B1 and B2); the ODUM team (INT) is on G5W1; ENYI (ADV) has none.
+  Json cohort{{"config", Json::object()}};
+  Json b1 = lessonWordsFor(Json::array({"B1"}), lessons, cohort, 6);
+  EXPECT_EQ(std::vector<Json>(b1.begin(), b1.begin() + 3), (std::vector<Json>{"cat", "neck", "pet"}));
+  EXPECT_EQ(b1.back(), "pin");
+  EXPECT_EQ(lessonWordsFor(Json::array({"INT"}), Json::object(), cohort, 6)[0], "zip");
+  EXPECT_EQ(lessonWordsFor(Json::array({"ADV"}), Json::object(), cohort, 6), Json::array());
+
+  Json ctx{{"block", "station_split"}, {"words", lessonWordsFor(Json::array({"B1"}), lessons)}};
+  auto got = ids(tagSuggestions("SUSPECTED_GAP", ctx));
+  EXPECT_EQ(std::vector<std::string>(got.end() - 4, got.end()),
+            (std::vector<std::string>{"word:sat", "word:tap", "word:the", "word:pin"}));
+}
+
 TEST(Notes, OneRecordPerChildWithTheTrigger) {
   Json draft{{"student_ids", {"s1", "s2", "s3"}},
              {"signal", "SUSPECTED_GAP"},

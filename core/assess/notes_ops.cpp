@@ -31,6 +31,12 @@ VRD_OP("assess.tagSuggestions", 2, 2, "(signal, { block, taught, sounds, words, 
 VRD_OP("assess.lessonSoundsFor", 2, 3, "(tracks, session_lesson, per_track_lessons = {})", [](const Args& a) -> Json {
   return lessonSoundsFor(a.arr(0, "tracks"), a.any(1, "session_lesson"), a.optObj(2, "per_track_lessons"));
 });
+VRD_OP("assess.lessonWordsFor", 2, 4, "(tracks, { track: season lesson or null }, cohort = null, week = null)",
+       [](const Args& a) -> Json {
+         const Json none = nullptr;
+         return lessonWordsFor(a.arr(0, "tracks"), a.optObj(1, "lessons"),
+                               a.size() > 2 ? objOrNull(a, 2, "cohort") : none, a.size() > 3 ? a.any(3, "week") : none);
+       });
 VRD_OP("assess.summariseTags", 1, 1, "(tag_ids)",
        [](const Args& a) -> Json { return summariseTags(a.arr(0, "tag_ids")); });
 VRD_OP("assess.makeClassNotes", 3, 3,

@@ -262,3 +262,37 @@ TEST(Mastery, SpacedPassesMakeItDurable) {
   EXPECT_EQ(skillLabel("TRICKY_said"), "Tricky word “said”");
   EXPECT_EQ(skillLabel("SYNTAX_PAST_TENSE"), "Grammar: past tense");
 }
+
+TEST(Mastery, WatchCountsTheSkillsTheGroupsLessonsTeach) {
+  // Week 21 is the UGO team's review week of group 5 (from week 2 at group 1). The group's lessons teach
+  // its six sounds and the end sounds of "zest" (CODA_ST): a taught skill nobody quizzed still counts.
+  Json cohort{{"config", {{"phonics_plan", {{"UGO", {{"start_week", 2}, {"start_jolly_group", 1}}}}}}}};
+  auto durable = [](const char* skill) {
+    return Json{{"attempt_id", skill},     {"student_id", "s1"},         {"skill_id", skill},
+                {"week_number", 20},       {"answered_on", "2026-05-01"}, {"created_at", "2026-05-01T10:00:00.000Z"},
+                {"rating", "INDEPENDENT"}, {"quiz_context", "REVIEW_14D_PLUS"}};
+  };
+  Json child{{"student_id", "s1"}, {"current_group", "UGO_A1"}, {"active_flags", Json::array()}};
+  struct Case {
+    std::vector<const char*> mastered;
+    bool watched;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"PHONEME_z", "PHONEME_w", "PHONEME_ng", "PHONEME_v", "PHONEME_oo_long"}, false},  // 5 of 7
+           {{"PHONEME_z", "PHONEME_w", "PHONEME_ng", "PHONEME_v", "PHONEME_oo_long", "CODA_ST"}, true},
+           {{"PHONEME_z", "PHONEME_w", "PHONEME_ng", "PHONEME_v", "PHONEME_oo_long", "PHONEME_oo_short"}, true},
+       }) {
+    Json attempts = Json::array();
+    for (const char* k : c.mastered) attempts.push_back(durable(k));
+    Json out = masteryWatchPuts(Json{{"cohort", cohort},
+                                     {"students", {child}},
+                                     {"attempts", attempts},
+                                     {"week", 21},
+                                     {"now", "2026-05-02T09:00:00.000Z"}});
+    ASSERT_EQ(out.size(), c.watched ? 1u : 0u) << c.mastered.size();
+    if (c.watched) {
+      EXPECT_EQ(out[0]["active_flags"], Json::array({"FLAG_PROMOTION_WATCH"}));
+      EXPECT_EQ(out[0]["mastery_watch"]["jolly_group"], 5);
+    }
+  }
+}

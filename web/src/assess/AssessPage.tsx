@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import "../ui";
 import { useUnlock } from "../auth/unlock";
-import { linkTo, useRoute } from "../app/route";
+import { linkTo, navigate, useRoute } from "../app/route";
 import {
   abandonAssessment,
   builtinContent,
@@ -18,12 +18,14 @@ import {
   type Line,
   type MachineState,
 } from "../core/assess";
+import { leaveRun, nextInRun, readLaunchRun } from "../core/assess-skill";
 import { configValue, type Student } from "../core/roster";
 import { todayLocal } from "../roster/data";
 import { Grid, type TimerState } from "./Grid";
 import { ResultCard } from "./Result";
 import { openRun, runEvent, RunError } from "./run";
 import { assessmentSaver, NOT_SAVED_TEXT } from "./saver";
+import { settleAll } from "./skillData";
 import "./assess.css";
 
 const FORM_LABEL: Record<FormId, string> = { FORM_A: "Form A", FORM_B: "Form B" };
@@ -55,6 +57,9 @@ export default function AssessPage() {
   const saveText = useSaverStatus();
   const cohort = unlock.cohort;
   const q = route.query;
+  // Several children noted for a check now: this page is one step of the list ("2 of 3").
+  const run = readLaunchRun(q);
+  const [runNotice, setRunNotice] = useState("");
 
   useEffect(() => {
     let stop = false;
@@ -111,10 +116,34 @@ export default function AssessPage() {
     return chain.current;
   }
 
+  // The next child of the list whose check is still waiting; the notes this check answers are settled first.
+  async function nextChild() {
+    if (!cohort) return;
+    setProblem("");
+    try {
+      await assessmentSaver().drain();
+      const next = nextInRun(q, await settleAll(cohort.cohort_id));
+      if (next) return navigate(next.path, next.query);
+      setRunNotice("That was the last child of the list.");
+      navigate("/assess", leaveRun(q));
+    } catch (err) {
+      setProblem(err instanceof Error ? err.message : String(err));
+    }
+  }
+
   const state = record.machine_state;
   return (
     <section class="assess-page">
       <h1>Placement check · {student.display_name}</h1>
+      {run && (
+        <p class="toolbar">
+          <span>{run.label}</span>{" "}
+          <button type="button" class="vrd-btn" onClick={() => navigate("/assess", leaveRun(q))}>
+            Leave the list
+          </button>
+        </p>
+      )}
+      {runNotice && <p role="status">{runNotice}</p>}
       {saveText && (
         <p class="save-warning" role="alert">
           {saveText}
@@ -136,6 +165,13 @@ export default function AssessPage() {
         />
       ) : (
         <Subtask state={state} config={cohort.config} send={send} />
+      )}
+      {run && !state && (
+        <p>
+          <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void nextChild()}>
+            Next child
+          </button>
+        </p>
       )}
       {state && state.state !== "S0" && (
         <p>

@@ -2,7 +2,7 @@
 // tags, a short note and optionally a follow-up check. One store write per save, one record per child.
 import "./skill.css";
 import { Button, PageHeader } from "../ui";
-import { useMemo, useState } from "preact/hooks";
+import { useEffect, useMemo, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, navigate } from "../app/route";
 import { getStore } from "../store";
@@ -13,6 +13,7 @@ import {
   focusLabel,
   launchRunRoute,
   lessonSoundsFor,
+  lessonWordsFor,
   makeClassNotes,
   noteConfirmation,
   seatFocus,
@@ -23,8 +24,11 @@ import {
   type TriggerMode,
   type TriggerType,
 } from "../core/assess-skill";
-import { lessonPositionForWeek, type Band } from "../core/programme";
-import { currentSession, type ClassSession, type Student } from "../core/roster";
+import { lessonPositionForWeek, type Band, type CourseConfig } from "../core/programme";
+import { buildTimeline, durationLimits, planLessonFor, type Plan } from "../core/plans";
+import { lessonForTrack, lessonOf, type SeasonLesson } from "../core/seasons";
+import { currentSession, type Student } from "../core/roster";
+import { configOf, loadClasses, planOfSession, type ClassInfo } from "../programme/planData";
 import { ErrorLine, Loading, NoClub, Notice, useClub } from "../roster/common";
 import { errorText, nowIso, todayLocal } from "../roster/data";
 import { saveNotes } from "./skillData";
@@ -36,12 +40,39 @@ const TRIGGERS: [TriggerType, string][] = [
   ["TYPE2_EGRA", "Skill check"],
 ];
 
+/** A season lesson, or none while the library of written seasons cannot give it: the words are a help only. */
+function seasonLesson(read: () => SeasonLesson | null): SeasonLesson | null {
+  try {
+    return read();
+  } catch {
+    return null;
+  }
+}
+
 /**
- * The session's class timeline, built from its lesson plan and run record. Until the block timeline is built
- * here there is none, and the block chooser offers "No block" only.
+ * Each band's lesson in this session: the plan's lesson for the band's first class (its station lesson when it
+ * has one), else the lesson the calendar gives the band this week. Codes for the sound lists, season lessons
+ * for the words.
  */
-function sessionTimeline(_session: ClassSession | null): unknown {
-  return null;
+function bandLessons(
+  plan: Plan | null,
+  classes: ClassInfo[],
+  config: CourseConfig | null,
+  week: number,
+): { codes: Record<string, string>; lessons: Record<string, SeasonLesson | null> } {
+  const codes: Record<string, string> = {};
+  const lessons: Record<string, SeasonLesson | null> = {};
+  for (const b of BANDS) {
+    const cls = classes.find((c) => c.level === b);
+    const planned = plan ? planLessonFor({ club_plan: plan }, cls?.key ?? b, b, null) : null;
+    if (planned) codes[b] = planned.lesson;
+    else {
+      const pos = lessonPositionForWeek(config, week, b);
+      if (pos) codes[b] = pos.lesson;
+    }
+    lessons[b] = seasonLesson(() => (planned ? lessonOf(planned.pack, planned.lesson) : lessonForTrack(config, week, b)));
+  }
+  return { codes, lessons };
 }
 
 export default function LiveLogPage() {
@@ -58,11 +89,28 @@ export default function LiveLogPage() {
   const [notice, setNotice] = useState("");
   const [error, setError] = useState("");
 
+  const [classes, setClasses] = useState<ClassInfo[] | null>(null);
+  const cohortId = club.cohort?.cohort_id ?? "";
+  useEffect(() => {
+    if (!cohortId) return;
+    void loadClasses(cohortId).then(setClasses);
+  }, [cohortId]);
+
   const session = useMemo(() => currentSession(club.sessions, todayLocal()), [club.sessions]);
-  const blocks = useMemo(() => blockListOf(sessionTimeline(session)), [session]);
+  const config = configOf(club.cohort);
+  // The session's plan as the class timeline shows it (stored, else the fresh one for its week), and the
+  // timeline built from it: the block chooser lists its segments.
+  const plan = useMemo(
+    () => (session && classes ? planOfSession(session, club.sessions, config, classes).plan : null),
+    [session, classes],
+  );
+  const blocks = useMemo(
+    () => blockListOf(plan ? buildTimeline(plan.blocks, plan.staff_mode, durationLimits(config)) : null),
+    [plan],
+  );
   const entry = blocks.find((b) => b.key === blockKey) ?? null;
   const seat = unlock.teacher?.seat ?? null;
-  const staffMode = (session?.club_plan as { staff_mode?: string } | undefined)?.staff_mode ?? "3_ADULTS";
+  const staffMode = plan?.staff_mode ?? "3_ADULTS";
   const focus = seatFocus(entry, seat, staffMode);
   const present = useMemo(() => {
     if (!session) return [];
@@ -70,25 +118,21 @@ export default function LiveLogPage() {
     return club.students.filter((s) => here.has(s.student_id));
   }, [session, club.students]);
   const split = splitByFocus<Student>(present, focus, {});
-  const config = (club.cohort?.config ?? null) as Parameters<typeof lessonPositionForWeek>[0];
-  const lesson = session ? lessonPositionForWeek(config, session.week_number, "WHOLE")?.lesson ?? null : null;
+  const week = session?.week_number ?? 0;
+  const lesson = plan?.lesson ?? (session ? (lessonPositionForWeek(config, week, "WHOLE")?.lesson ?? null) : null);
+  const perBand = useMemo(() => bandLessons(plan, classes ?? [], config, week), [plan, classes, week]);
   const suggestions = useMemo(() => {
     if (!session) return [];
     const tracks = focus.kind === "TRACKS" ? focus.tracks : BANDS;
-    const perTrack: Record<string, string> = {};
-    for (const b of BANDS) {
-      const l = lessonPositionForWeek(config, session.week_number, b)?.lesson;
-      if (l) perTrack[b] = l;
-    }
-    const sounds = lessonSoundsFor(tracks, lesson, perTrack);
+    const sounds = lessonSoundsFor(tracks, lesson, perBand.codes);
     return tagSuggestions(signal, {
       block: entry?.block_type ?? null,
       taught: sounds.taught,
       sounds: sounds.sounds,
-      words: [],
+      words: lessonWordsFor(tracks, perBand.lessons, club.cohort, week),
       older: tracks.includes("INT") || tracks.includes("ADV"),
     });
-  }, [session, signal, entry?.key, focus.kind, focus.tracks.join(",")]);
+  }, [session, signal, entry?.key, focus.kind, focus.tracks.join(","), perBand, lesson]);
 
   if (!club.cohort) return <NoClub />;
   if (club.loading) return <Loading />;

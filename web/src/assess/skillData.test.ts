@@ -15,7 +15,8 @@ import {
   type Plan,
   type SkillCheck,
 } from "../core/assess-skill";
-import { decidePlan, saveFinishedCheck, updateNote } from "./skillData";
+import type { RecordStore } from "../store";
+import { decidePlan, saveFinishedCheck, settleAll, updateNote } from "./skillData";
 
 const at = (s: number) => new Date(Date.UTC(2026, 2, 5, 8, 0, s)).toISOString();
 
@@ -75,5 +76,38 @@ describe("skill checks in the store", () => {
     // Cancelling a note that a check already settled keeps it done and linked.
     const after = await updateNote("n1", (n) => cancelTrigger(n, at(50)), store);
     expect(after?.trigger).toMatchObject({ status: "DONE", linked_assessment_id: "k1" });
+  });
+
+  // The note is cancelled in another window after the settle read it and before its write: the cancel stays.
+  it.each([
+    ["settling the list", (store: RecordStore) => settleAll("c1", store).then(() => undefined)],
+    [
+      "finishing the check",
+      async (store: RecordStore) => {
+        const check = finishedCheck();
+        const plan = nextStepPlan(check, { track: "B1", first_name: "Ada", id: "p1", now: at(21), device_id: DEVICE });
+        if (!plan.ok) throw new Error(plan.message);
+        await saveFinishedCheck(check, plan.value, store);
+      },
+    ],
+  ])("keeps a cancel that lands while %s", async (_what, settle) => {
+    const { store } = await openStore();
+    await store.diagnostics.put(finishedCheck() as never);
+    await store.liveObservations.put(queuedNote as never);
+    const prepare = store.prepare.bind(store);
+    let raced = false;
+    store.prepare = async (changes, options, stamp) => {
+      if (!raced && changes.some((c) => c.table === "liveObservations")) {
+        raced = true;
+        await updateNote("n1", (n) => cancelTrigger(n, at(45)), store);
+      }
+      return prepare(changes, options, stamp);
+    };
+    await settle(store);
+    expect(raced).toBe(true);
+    const note = (await store.liveObservations.get("n1")) as unknown as ClassNote;
+    expect(note.trigger.status).toBe("CANCELLED");
+    expect(note.trigger.linked_assessment_id).toBeUndefined();
+    expect(((await store.diagnostics.get("k1")) as unknown as SkillCheck).status).toBe("COMPLETED");
   });
 });

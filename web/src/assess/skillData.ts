@@ -29,7 +29,14 @@ export async function saveCheck(check: SkillCheck, store: RecordStore = getStore
   return stored as unknown as SkillCheck;
 }
 
-/** The finished check, its new plan, the child's older pending plans and the notes the check settles. */
+const ref = (table: string, id: string) => ({ table, id });
+const present = <T>(records: (StoreRecord | undefined)[]): T[] => records.filter((r) => r !== undefined) as T[];
+
+/**
+ * The finished check, its new plan, the child's older pending plans and the notes the check settles, in one
+ * write. The notes and plans it changes are read again and the write goes through only if none of them
+ * changed meanwhile: a note cancelled or a plan decided at the same moment in another window is not overwritten.
+ */
 export async function saveFinishedCheck(
   check: SkillCheck,
   plan: Plan,
@@ -42,18 +49,25 @@ export async function saveFinishedCheck(
     listChecks(check.cohort_id, store),
   ]);
   const others = checks.filter((c) => c.id !== check.id).concat([check]);
-  const settled = settleTriggers(
+  const myPlans = supersedePlans(plans, plan).map((p) => p.id);
+  const myNotes = settleTriggers(
     notes.filter((n) => n.student_id === check.student_id),
     assessments,
     others,
+  ).map((n) => n.id);
+  const stored = await store.updateMany(
+    [...myPlans.map((id) => ref("nextStepPlans", id)), ...myNotes.map((id) => ref("liveObservations", id))],
+    (fresh) => {
+      const freshPlans = present<Plan>(fresh.slice(0, myPlans.length));
+      const freshNotes = present<ClassNote>(fresh.slice(myPlans.length));
+      return [
+        { table: "diagnostics", put: rec(check) },
+        { table: "nextStepPlans", put: rec(plan) },
+        ...supersedePlans(freshPlans, plan).map((p) => ({ table: "nextStepPlans", put: rec(p) })),
+        ...settleTriggers(freshNotes, assessments, others).map((n) => ({ table: "liveObservations", put: rec(n) })),
+      ];
+    },
   );
-  const changes: Change[] = [
-    { table: "diagnostics", put: rec(check) },
-    { table: "nextStepPlans", put: rec(plan) },
-    ...supersedePlans(plans, plan).map((p) => ({ table: "nextStepPlans", put: rec(p) })),
-    ...settled.map((n) => ({ table: "liveObservations", put: rec(n) })),
-  ];
-  const stored = await store.write(changes);
   return { check: stored[0] as unknown as SkillCheck, plan: stored[1] as unknown as Plan };
 }
 
@@ -97,16 +111,33 @@ export async function saveNotes(notes: ClassNote[], store: RecordStore = getStor
   await store.write(notes.map((n) => ({ table: "liveObservations", put: rec(n) })));
 }
 
-/** Settles the queued notes any completed check or assessment answers, and writes them; gives the notes after. */
+/**
+ * Settles the queued notes any completed check or assessment answers, and writes them; gives the notes after.
+ * The notes are settled as stored at the write: one cancelled meanwhile stays cancelled.
+ */
 export async function settleAll(cohortId: string, store: RecordStore = getStore()): Promise<ClassNote[]> {
   const [notes, assessments, checks] = await Promise.all([
     listNotes(cohortId, store),
     listAssessments(cohortId, store),
     listChecks(cohortId, store),
   ]);
-  const settled = settleTriggers(notes, assessments, checks);
-  if (settled.length === 0) return notes;
-  await store.write(settled.map((n) => ({ table: "liveObservations", put: rec(n) })));
-  const byId = new Map(settled.map((n) => [n.id, n]));
-  return notes.map((n) => byId.get(n.id) ?? n);
+  const candidates = settleTriggers(notes, assessments, checks).map((n) => n.id);
+  if (candidates.length === 0) return notes;
+  const stored = await store.updateMany(
+    candidates.map((id) => ref("liveObservations", id)),
+    (fresh) =>
+      settleTriggers(present<ClassNote>(fresh), assessments, checks).map((n) => ({
+        table: "liveObservations",
+        put: rec(n),
+      })),
+  );
+  const byId = new Map(present<ClassNote>(stored).map((n) => [n.id, n]));
+  const after = notes.map((n) => byId.get(n.id) ?? n);
+  // A note changed elsewhere since the list was read is shown as stored now.
+  const moved = candidates.filter((id) => !byId.has(id));
+  if (moved.length === 0) return after;
+  const now = new Map(
+    present<ClassNote>(await Promise.all(moved.map((id) => store.liveObservations.get(id)))).map((n) => [n.id, n]),
+  );
+  return after.map((n) => now.get(n.id) ?? n);
 }

@@ -329,6 +329,16 @@ export const lessonSoundsFor = (
   lesson: string | null,
   perTrack: Record<string, string> = {},
 ): { sounds: string[]; taught: string[] } => callValue("assess.lessonSoundsFor", [tracks, lesson, perTrack]);
+/**
+ * The words the week shows the tracks, each once: their phonics team's unit lesson of the week (with a cohort
+ * and a week), then the season lessons' station words and the game's real words.
+ */
+export const lessonWordsFor = (
+  tracks: string[],
+  lessons: Record<string, unknown>,
+  cohort: unknown = null,
+  week: number | null = null,
+): string[] => callValue("assess.lessonWordsFor", [tracks, lessons, cohort, week]);
 export const makeClassNotes = (
   draft: NoteDraft,
   context: {

@@ -652,6 +652,41 @@ export class RecordStore {
     });
   }
 
+  /**
+   * Read, change, write over several records: reads them, builds one change list from what is stored now and
+   * writes it in one transaction only if none of the records read changed meanwhile (their `updated_at` is
+   * checked inside the transaction); otherwise starts again. An empty change list writes nothing. `change`
+   * may run more than once.
+   */
+  async updateMany(
+    reads: readonly { table: string; id: string }[],
+    change: (records: (Stored | undefined)[]) => Change[],
+  ): Promise<(Stored | undefined)[]> {
+    this.requireDek();
+    for (const r of reads) this.assertTable(r.table);
+    return this.retrying("these records", async () => {
+      const key = this.requireDek();
+      const db = await this.db();
+      const rows = (await Promise.all(reads.map((r) => db.get(r.table, r.id)))) as (RowEnvelope | undefined)[];
+      const current = await Promise.all(
+        rows.map(async (row, i) =>
+          row ? (JSON.parse(await this.openRowText(key, reads[i].table, row)) as Stored) : undefined,
+        ),
+      );
+      const changes = change(current);
+      if (changes.length === 0) return [];
+      const { prepared, rows: out, stored } = await this.prepare(changes);
+      const tables = [...new Set([...reads.map((r) => r.table), ...prepared.map((p) => p.table)])];
+      return this.commitOrConflict(tables, async (t) => {
+        const now = await Promise.all(reads.map((r) => t.objectStore(r.table).get(r.id)));
+        for (let i = 0; i < reads.length; i++)
+          if (((now[i] as RowEnvelope | undefined)?.updated_at ?? null) !== (rows[i]?.updated_at ?? null)) return CONFLICT;
+        applyPrepared(t, prepared, out);
+        return stored;
+      });
+    });
+  }
+
   // ---------------------------------------------------------------- deletions
 
   async deleteStudent(
