@@ -13,3 +13,4 @@ node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
 node bench/assess/run.bench.mjs
 node bench/programme/plans.bench.mjs
+node bench/assessment/assessment.bench.mjs

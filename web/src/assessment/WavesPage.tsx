@@ -152,7 +152,7 @@ function Round({ label, round }: { label: string; round: WaveRoundSummary }) {
             </tbody>
           </table>
           <p>Levels: {LEVELS.map((l) => `${l} ${round.levels[l]}`).join(" · ")}</p>
-          <p>Profiles: {PROFILES.filter(([p]) => round.profiles[p] > 0).map(([p, n]) => `${n} ${round.profiles[p]}`).join(" · ")}</p>
+          <p>Profiles: {PROFILES.filter(([p]) => round.profiles[p] > 0).map(([p, n]) => `${n} ${round.profiles[p]}`).join(" · ") || "—"}</p>
         </>
       )}
       <p>At the benchmark: {round.benchmark.text}</p>
