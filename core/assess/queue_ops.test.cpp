@@ -34,7 +34,9 @@ TEST(QueueOps, OddArgumentsAreRefusedCleanly) {
                                         "assess.wave",          "assess.currentWave",     "assess.cycleSpan",
                                         "assess.lateBaseline",  "assess.formSequences",   "assess.nextWaveForm",
                                         "assess.replacedWaves", "assess.timed",           "assess.rtiProfile",
-                                        "assess.gateForm",      "assess.suggestedL1Flags"};
+                                        "assess.gateForm",      "assess.suggestedL1Flags",
+                                        "assess.toAssess",      "assess.appendToQueue",   "assess.moveSessionHalf",
+                                        "assess.bigTab"};
     bool mine = false;
     for (const char* m : kMine) mine = mine || name.rfind(m, 0) == 0;
     if (!mine) continue;

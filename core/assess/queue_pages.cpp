@@ -101,6 +101,11 @@ long long capacityOf(const Json& config) {
   return cap ? static_cast<long long>(std::min(cap.value().get<double>(), 1e9)) : 10;
 }
 
+// The half (1 or 2) of a week-1 seat list; anything but 2 is the first half.
+long long halfOfList(const Json& l) {
+  return l.is_object() && l.contains("wave") && wholeOf(l["wave"]) == 2 ? 2 : 1;
+}
+
 Json childRef(const Json& s) {
   return {{"student_id", strOf(s, "student_id")},
           {"learner_code", strOf(s, "learner_code")},
@@ -245,7 +250,7 @@ Json toAssessView(const Json& input) {
   if (hasSession && programme::weekModeOf(week) == "WEEK1_BASELINE") {
     const Json& lists = arrayOr(session, "baseline_waves");
     for (size_t i = 0; i < lists.size(); ++i) {
-      const long long h = wholeOf(lists[i].value("wave", Json(1))).value_or(1) == 2 ? 2 : 1;
+      const long long h = halfOfList(lists[i]);
       Json ids = Json::array();
       for (const Json& id : arrOf(lists[i], "student_ids"))
         if (id.is_string()) {
@@ -255,7 +260,7 @@ Json toAssessView(const Json& input) {
       halves.push_back({{"n", static_cast<long long>(i + 1)},
                         {"half", h},
                         {"label", h == 1 ? "First half" : "Second half"},
-                        {"seat", lists[i].value("seat", Json(nullptr))},
+                        {"seat", lists[i].is_object() ? lists[i].value("seat", Json(nullptr)) : Json(nullptr)},
                         {"student_ids", ids}});
     }
     Json missing = Json::array();
@@ -399,8 +404,7 @@ Result<Json> moveSessionHalf(const Json& session, std::string_view studentId, lo
   long long target = 0;
   size_t smallest = 0;
   for (size_t i = 0; i < lists.size(); ++i) {
-    const long long h = wholeOf(lists[i].value("wave", Json(1))).value_or(1) == 2 ? 2 : 1;
-    if (h != half) continue;
+    if (halfOfList(lists[i]) != half) continue;
     const size_t n = arrOf(lists[i], "student_ids").size();
     bool inIt = false;
     for (const Json& id : arrOf(lists[i], "student_ids")) inIt = inIt || id == studentId;
