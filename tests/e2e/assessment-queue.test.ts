@@ -68,7 +68,7 @@ async function newSession(page: Page, date: string): Promise<string> {
 
 async function checkIn(page: Page, session: string, names: string[] | "all"): Promise<void> {
   await page.goto(app.url + `#/checkin?session=${session}`);
-  await page.getByRole("button", { name: "All present" }).waitFor();
+  await page.getByRole("button", { name: /^(All present|Everyone else present)/ }).waitFor();
   if (names === "all") await page.getByRole("button", { name: "All present" }).click();
   else for (const n of names) await page.getByRole("button", { name: `${n} present` }).click();
   await page.waitForFunction(() => document.querySelector(".checkin-sheet .counts")?.textContent?.endsWith("Saved"));
@@ -119,14 +119,14 @@ it("lists the children checked in, starts a placement from the list and keeps an
   // A second window checks Emeka in while this one still shows the old list; "Update the list" adds him
   // and his check-in stays.
   await page.goto(app.url + "#/assessment/placement");
-  await page.getByRole("cell", { name: /Ngozi/ }).waitFor();
+  await page.getByRole("cell", { name: /^Ngozi / }).waitFor();
   const other = await page.context().newPage();
   await other.goto(app.url + `#/checkin?session=${id}`);
   await unlock(other).catch(() => undefined);
   await checkIn(other, id, ["Emeka"]);
   await other.close();
   await page.getByRole("button", { name: "Update the list" }).click();
-  await page.getByRole("cell", { name: /Emeka/ }).waitFor();
+  await page.getByRole("cell", { name: /^Emeka / }).waitFor();
   stored = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!;
   expect((stored.attendance_records as Rec[]).map((r) => r.status)).toEqual(["P", "P", "P"]);
   expect(stored.scheduled_assessment_queue).toHaveLength(3);
