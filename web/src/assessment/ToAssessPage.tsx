@@ -81,7 +81,9 @@ export default function ToAssessPage() {
             <ul class="asm-names">
               {view.week_one_missing.map((c) => (
                 <li key={c.student_id}>
-                  {c.display_name} <span class="asm-code">{c.learner_code}</span>
+                  <span>
+                    {c.display_name} <span class="asm-code">{c.learner_code}</span>
+                  </span>
                 </li>
               ))}
             </ul>

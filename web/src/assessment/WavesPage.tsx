@@ -19,6 +19,7 @@ import type { Cohort, Student } from "../core/roster";
 import { NoClub } from "../roster/common";
 import { errorText, todayLocal } from "../roster/data";
 import { Loading } from "./common";
+import "./assessment.css";
 import { loadRecords, weekOfToday } from "./data";
 
 const WAVES: [Wave, string][] = [

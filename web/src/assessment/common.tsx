@@ -4,6 +4,7 @@ import { Notice, PageHeader, Spinner } from "../ui";
 import { sessionLabel, type ClassSession } from "../core/roster";
 import type { QueueStatusCode } from "../core/assess-queue";
 import type { ToAssessView } from "../core/assess-pages";
+import "./assessment.css";
 
 export const STATUS_TEXT: Record<QueueStatusCode, string> = {
   TODO: "Not started",
