@@ -106,6 +106,23 @@ long long halfOfList(const Json& l) {
   return l.is_object() && l.contains("wave") && wholeOf(l["wave"]) == 2 ? 2 : 1;
 }
 
+// Each child's assessments, so a status looks at one child's records rather than the club's.
+std::map<std::string, Json> assessmentsByChild(const Json& assessments) {
+  std::map<std::string, Json> out;
+  for (const Json& a : assessments)
+    if (roster::hasStr(a, "student_id")) {
+      Json& list = out[strOf(a, "student_id")];
+      if (!list.is_array()) list = Json::array();
+      list.push_back(a);
+    }
+  return out;
+}
+const Json& listOf(const std::map<std::string, Json>& by, const std::string& id) {
+  static const Json empty = Json::array();
+  auto it = by.find(id);
+  return it == by.end() ? empty : it->second;
+}
+
 Json childRef(const Json& s) {
   return {{"student_id", strOf(s, "student_id")},
           {"learner_code", strOf(s, "learner_code")},
@@ -183,8 +200,8 @@ Json toAssessView(const Json& input) {
   // Big-assessment to-dos: due in the round now open, or joined after this cycle's start round.
   std::set<std::string> bigDue, lateDue;
   if (!wave.empty()) {
-    for (const Json& s : waveLists(config, wave, week, students, assessments)["due"])
-      bigDue.insert(strOf(s, "student_id"));
+    const Json lists = waveLists(config, wave, week, students, assessments);
+    for (const Json& s : lists["due"]) bigDue.insert(strOf(s, "student_id"));
   } else if (wavesEnabled(config) && wholeOf(week)) {
     for (const Json* s : active)
       if (lateBaselineDue(config, week, *s, assessments)) lateDue.insert(strOf(*s, "student_id"));
@@ -280,8 +297,9 @@ Json toAssessView(const Json& input) {
       if (strOf(r, "status") == "A") missedLast.insert(strOf(r, "student_id"));
 
   Json labels = queueTierLabels();
+  const auto byChild = assessmentsByChild(assessments);
   auto placementTodo = [&](const std::string& id, Json* rowOut) {
-    Json status = queueStatus(id, hasSession ? week : Json(nullptr), sessionId, assessments);
+    Json status = queueStatus(id, hasSession ? week : Json(nullptr), sessionId, listOf(byChild, id));
     const Json entry = entries.count(id) ? entries[id] : Json(nullptr);
     const std::string tier = entry.is_object() ? strOf(entry, "tier") : "";
     Json start = placementStart(id, status, sessionId);
@@ -370,11 +388,13 @@ Json refillSession(const Json& session, const Json& data, const Json& config) {
     if (present.count(strOf(*s, "student_id"))) pool.push_back(*s);
   const Json week = session.value("week_number", Json(nullptr));
   const Json sid = session.value("class_session_id", Json(nullptr));
+  const auto byChild = assessmentsByChild(assessments);
   Json old = Json::array(), started = Json::array();
   for (const Json& id : arrOf(session, "scheduled_assessment_queue"))
     if (id.is_string()) {
       old.push_back(id);
-      if (queueStatus(id.get<std::string>(), week, sid, assessments)["status"] != "TODO") started.push_back(id);
+      if (queueStatus(id.get<std::string>(), week, sid, listOf(byChild, id.get<std::string>()))["status"] != "TODO")
+        started.push_back(id);
     }
   Json q = buildQueue(
       queueInput(pool, assessments, week, session.value("session_date", Json(nullptr)), config, data, students));
