@@ -102,9 +102,7 @@ long long capacityOf(const Json& config) {
 }
 
 // The half (1 or 2) of a week-1 seat list; anything but 2 is the first half.
-long long halfOfList(const Json& l) {
-  return l.is_object() && l.contains("wave") && wholeOf(l["wave"]) == 2 ? 2 : 1;
-}
+long long halfOfList(const Json& l) { return l.is_object() && l.contains("wave") && wholeOf(l["wave"]) == 2 ? 2 : 1; }
 
 // Each child's assessments, so a status looks at one child's records rather than the club's.
 std::map<std::string, Json> assessmentsByChild(const Json& assessments) {
@@ -182,9 +180,9 @@ Json toAssessView(const Json& input) {
   Json out = Json::object();
   out["session_id"] = sessionId;
   out["week"] = wholeOf(week) ? week : Json(nullptr);
-  out["capacity_text"] = "About " + std::to_string(capacity) + " children in " +
-                         text::numberToString(roster::numOf(resolved.value("queue_window_min", Json(40))).value_or(40)) +
-                         " minutes.";
+  out["capacity_text"] =
+      "About " + std::to_string(capacity) + " children in " +
+      text::numberToString(roster::numOf(resolved.value("queue_window_min", Json(40))).value_or(40)) + " minutes.";
   Json recent = assessedRecently(students, assessments, week);
   out["assessed_text"] = "Assessed in the last 4 weeks: " + std::to_string(recent["assessed"].get<long long>()) +
                          " of " + std::to_string(recent["total"].get<long long>());
@@ -217,8 +215,7 @@ Json toAssessView(const Json& input) {
   std::map<std::string, Json> entries;  // tier, form and days of each child the queue rules saw
   auto takeQueue = [&](const Json& q, bool restToo) {
     for (const Json& e : q["queue"]) listIds.push_back(e["student_id"].get<std::string>());
-    for (const Json& e : q["rest"])
-      (restToo ? listIds : restIds).push_back(e["student_id"].get<std::string>());
+    for (const Json& e : q["rest"]) (restToo ? listIds : restIds).push_back(e["student_id"].get<std::string>());
     for (const char* part : {"queue", "rest"})
       for (const Json& e : q[part]) entries[e["student_id"].get<std::string>()] = e;
   };
@@ -303,8 +300,8 @@ Json toAssessView(const Json& input) {
     const Json entry = entries.count(id) ? entries[id] : Json(nullptr);
     const std::string tier = entry.is_object() ? strOf(entry, "tier") : "";
     Json start = placementStart(id, status, sessionId);
-    Json form = status["form_id"].is_string() ? status["form_id"]
-                                              : (entry.is_object() ? entry["form_id"] : Json(nullptr));
+    Json form =
+        status["form_id"].is_string() ? status["form_id"] : (entry.is_object() ? entry["form_id"] : Json(nullptr));
     if (rowOut) {
       const Json& s = *byId[id];
       *rowOut = {{"student_id", id},
@@ -333,8 +330,11 @@ Json toAssessView(const Json& input) {
     if (sessionId.is_string()) q["class_session"] = sessionId;
     Json start = {{"label", "Start big assessment"}, {"route", "/assess/wave"}, {"query", q}};
     if (bigDue.count(id))
-      return {{"kind", "BIG"},           {"reason", "BIG_ROUND"}, {"reason_text", "This round"},
-              {"detail", waveName(wave) + " round"}, {"start", start}};
+      return {{"kind", "BIG"},
+              {"reason", "BIG_ROUND"},
+              {"reason_text", "This round"},
+              {"detail", waveName(wave) + " round"},
+              {"start", start}};
     if (lateDue.count(id))
       return {{"kind", "BIG"},
               {"reason", "ENTRY_BASELINE"},
@@ -467,9 +467,9 @@ Json bigTabView(const Json& input) {
   const Json week = in.value("week", Json(nullptr));
   const Json& students = arrayOr(in, "students");
   const Json& assessments = arrayOr(in, "assessments");
-  Json out = {{"enabled", wavesEnabled(config)}, {"wave", nullptr}, {"wave_label", ""}, {"window_text", ""},
-              {"done", Json::array()},           {"skipped", Json::array()}, {"due", Json::array()},
-              {"late", Json::array()}};
+  Json out = {
+      {"enabled", wavesEnabled(config)}, {"wave", nullptr},          {"wave_label", ""},     {"window_text", ""},
+      {"done", Json::array()},           {"skipped", Json::array()}, {"due", Json::array()}, {"late", Json::array()}};
   if (!wavesEnabled(config)) return out;
   std::string wave = currentWave(config, week);
   // Between rounds the tab shows the latest round of this cycle that has begun (Baseline before any).
@@ -482,8 +482,8 @@ Json bigTabView(const Json& input) {
   const Json span = waveSpan(config, wave, week);
   out["wave"] = wave;
   out["wave_label"] = waveLabel(wave);
-  out["window_text"] = "Weeks " + std::to_string(span["from"].get<long long>()) + "–" +
-                       std::to_string(span["to"].get<long long>());
+  out["window_text"] =
+      "Weeks " + std::to_string(span["from"].get<long long>()) + "–" + std::to_string(span["to"].get<long long>());
   Json lists = waveLists(config, wave, week, students, assessments);
   for (const char* part : {"done", "skipped", "due"})
     for (const Json& s : lists[part]) out[part].push_back(childRef(s));

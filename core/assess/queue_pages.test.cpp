@@ -12,8 +12,8 @@ using Json = vrd::text::Json;
 
 namespace {
 Json child(const char* id, const char* code, Json extra = Json::object()) {
-  Json s = {{"student_id", id},       {"learner_code", code},         {"display_name", std::string("Child ") + code},
-            {"active", true},         {"active_flags", Json::array()}, {"last_form_used", nullptr}};
+  Json s = {{"student_id", id}, {"learner_code", code},          {"display_name", std::string("Child ") + code},
+            {"active", true},   {"active_flags", Json::array()}, {"last_form_used", nullptr}};
   s.update(extra);
   return s;
 }
@@ -37,9 +37,12 @@ Json checkIn(std::initializer_list<std::pair<const char*, const char*>> marks) {
   return out;
 }
 Json session(const char* id, int week, const char* date, Json records, Json queue = Json::array()) {
-  return {{"class_session_id", id},        {"week_number", week},
-          {"session_date", date},          {"created_at", std::string(date) + "T08:00:00.000Z"},
-          {"attendance_records", records}, {"scheduled_assessment_queue", queue},
+  return {{"class_session_id", id},
+          {"week_number", week},
+          {"session_date", date},
+          {"created_at", std::string(date) + "T08:00:00.000Z"},
+          {"attendance_records", records},
+          {"scheduled_assessment_queue", queue},
           {"note", "kept"}};
 }
 const Json kTwo = {{"queue_window_min", 6}, {"min_per_student", 3}};  // two children per session
@@ -65,9 +68,9 @@ TEST(ToAssess, ListRowsCardsAndButtons) {
       run("e2", "e", "ABORTED_NO_ASSENT", 5, "2026-01-31", {{"class_session_id", "s5"}}),
   });
   Json s4 = session("s4", 4, "2026-01-24", checkIn({{"a", "P"}, {"e", "A"}}));
-  Json s5 = session("s5", 5, "2026-01-31",
-                    checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "P"}, {"e", "P"}, {"z", "P"}}),
-                    Json::array({"a", "b", "e", "gone"}));
+  Json s5 =
+      session("s5", 5, "2026-01-31", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "P"}, {"e", "P"}, {"z", "P"}}),
+              Json::array({"a", "b", "e", "gone"}));
   Json view = toAssessView({{"session", s5},
                             {"students", students},
                             {"sessions", Json::array({s4, s5})},
@@ -109,7 +112,8 @@ TEST(ToAssess, ListRowsCardsAndButtons) {
 
 TEST(ToAssess, PreviewNoCheckInNoSessionAndRound) {
   Json students = Json::array({child("a", "C01"), child("b", "C02"), child("c", "C03")});
-  Json assessments = Json::array({run("a1", "a", "COMPLETED", 1, "2026-01-03"), run("b1", "b", "COMPLETED", 2, "2026-01-10")});
+  Json assessments =
+      Json::array({run("a1", "a", "COMPLETED", 1, "2026-01-03"), run("b1", "b", "COMPLETED", 2, "2026-01-10")});
   struct Case {
     Json session;
     const char* mode;
@@ -118,14 +122,23 @@ TEST(ToAssess, PreviewNoCheckInNoSessionAndRound) {
     std::vector<std::string> later;
   } cases[] = {
       // Check-in taken: only the present children, up to the capacity; the rest is "Later".
-      {session("s", 4, "2026-01-24", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}})), "PREVIEW", nullptr,
-       {"c", "a"}, {"b"}},
+      {session("s", 4, "2026-01-24", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}})),
+       "PREVIEW",
+       nullptr,
+       {"c", "a"},
+       {"b"}},
       {session("s", 4, "2026-01-24", checkIn({{"a", "P"}, {"c", "A"}})), "PREVIEW", nullptr, {"a"}, {}},
-      {session("s", 4, "2026-01-24", Json::array()), "PREVIEW", "Check-in not taken yet: everyone is shown.",
-       {"c", "a"}, {"b"}},
+      {session("s", 4, "2026-01-24", Json::array()),
+       "PREVIEW",
+       "Check-in not taken yet: everyone is shown.",
+       {"c", "a"},
+       {"b"}},
       // No session: everyone, by who has waited longest.
-      {nullptr, "NO_SESSION", "No session planned. Children are listed by who has waited longest.",
-       {"c", "a", "b"}, {}},
+      {nullptr,
+       "NO_SESSION",
+       "No session planned. Children are listed by who has waited longest.",
+       {"c", "a", "b"},
+       {}},
   };
   for (const Case& c : cases) {
     Json view = toAssessView({{"session", c.session},
@@ -204,18 +217,18 @@ TEST(ToAssess, WeekOneHalvesAndMissing) {
 
   Json allDone = Json::array();
   for (int i = 1; i <= 6; ++i)
-    allDone.push_back(run(("r" + std::to_string(i)).c_str(), ("k" + std::to_string(i)).c_str(), "COMPLETED", 1,
-                          "2026-01-03"));
-  Json after = toAssessView({{"session", snap}, {"students", students}, {"sessions", Json::array({snap})},
-                             {"assessments", allDone}});
+    allDone.push_back(
+        run(("r" + std::to_string(i)).c_str(), ("k" + std::to_string(i)).c_str(), "COMPLETED", 1, "2026-01-03"));
+  Json after = toAssessView(
+      {{"session", snap}, {"students", students}, {"sessions", Json::array({snap})}, {"assessments", allDone}});
   EXPECT_EQ(after["week_one_missing_text"], "Everyone who came in week 1 has been assessed.");
 }
 
 TEST(ToAssess, RefillAppendAndCatchUpRemovals) {
   Json students = Json::array({child("a", "C01"), child("b", "C02"), child("c", "C03"), child("d", "C04")});
   // a is done, b is left to do, c and d came later in the morning (present now, never placed).
-  Json s = session("s", 5, "2026-01-31", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "P"}}),
-                   Json::array({"b", "a"}));
+  Json s =
+      session("s", 5, "2026-01-31", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "P"}}), Json::array({"b", "a"}));
   Json assessments = Json::array({run("a1", "a", "COMPLETED", 5, "2026-01-31", {{"class_session_id", "s"}}),
                                   run("b1", "b", "COMPLETED", 2, "2026-01-10")});
   Json data = {{"students", students}, {"assessments", assessments}};
@@ -244,8 +257,8 @@ TEST(BigTab, ListsRoundAndLateJoiners) {
   };
   Json students = Json::array({child("a", "C01"), child("b", "C02"), child("c", "C03")});
   // a did Baseline in week 1 and Midline in week 12; b did Baseline only in week 9 (3 weeks before: skipped).
-  Json assessments = Json::array({big("a1", "a", "BASELINE", 1), big("a2", "a", "MIDLINE", 12),
-                                  big("b1", "b", "BASELINE", 9)});
+  Json assessments =
+      Json::array({big("a1", "a", "BASELINE", 1), big("a2", "a", "MIDLINE", 12), big("b1", "b", "BASELINE", 9)});
   Json view = bigTabView({{"config", on}, {"week", 12}, {"students", students}, {"assessments", assessments}});
   EXPECT_EQ(view["wave"], "MIDLINE");
   EXPECT_EQ(view["window_text"], "Weeks 12–13");
