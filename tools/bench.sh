@@ -15,3 +15,4 @@ node bench/assess/run.bench.mjs
 node bench/placement/tap.bench.mjs
 node bench/programme/plans.bench.mjs
 node bench/programme/curriculum.bench.mjs
+node bench/assessment/assessment.bench.mjs

@@ -28,13 +28,30 @@ TEST(QueueOps, OddArgumentsAreRefusedCleanly) {
       {{"wave_windows", {{"BASELINE", {{"from_week", 1}, {"to_week", 2}}}}}, {"club_season_start_week", 1e300}}};
   size_t checked = 0;
   for (const auto& [name, op] : vrd::api::table()) {
-    static const char* const kMine[] = {"assess.queue",         "assess.buildQueue",      "assess.snapshotQueue",
-                                        "assess.refill",        "assess.split",           "assess.weekOne",
-                                        "assess.moveToHalf",    "assess.catchUp",         "assess.assessedRecently",
-                                        "assess.wave",          "assess.currentWave",     "assess.cycleSpan",
-                                        "assess.lateBaseline",  "assess.formSequences",   "assess.nextWaveForm",
-                                        "assess.replacedWaves", "assess.timed",           "assess.rtiProfile",
-                                        "assess.gateForm",      "assess.suggestedL1Flags"};
+    static const char* const kMine[] = {"assess.queue",
+                                        "assess.buildQueue",
+                                        "assess.snapshotQueue",
+                                        "assess.refill",
+                                        "assess.split",
+                                        "assess.weekOne",
+                                        "assess.moveToHalf",
+                                        "assess.catchUp",
+                                        "assess.assessedRecently",
+                                        "assess.wave",
+                                        "assess.currentWave",
+                                        "assess.cycleSpan",
+                                        "assess.lateBaseline",
+                                        "assess.formSequences",
+                                        "assess.nextWaveForm",
+                                        "assess.replacedWaves",
+                                        "assess.timed",
+                                        "assess.rtiProfile",
+                                        "assess.gateForm",
+                                        "assess.suggestedL1Flags",
+                                        "assess.toAssess",
+                                        "assess.appendToQueue",
+                                        "assess.moveSessionHalf",
+                                        "assess.bigTab"};
     bool mine = false;
     for (const char* m : kMine) mine = mine || name.rfind(m, 0) == 0;
     if (!mine) continue;

@@ -47,6 +47,8 @@ it("opens each newer page under its own heading, without refusals or page errors
     "#/assess": "Placement check · Obinna",
     "#/student/assess": "Skill check · Obinna",
     "#/assessment/skill": "Skill checks",
+    "#/assessment": "To assess",
+    "#/waves": "Big assessment rounds",
     "#/teacher/queue": "To check today",
     "#/classes": "Classes",
     "#/groups": "Edit classes",

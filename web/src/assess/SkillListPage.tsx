@@ -10,6 +10,7 @@ import { errorText } from "../roster/data";
 import { listChecks, listPlans } from "./skillData";
 import { firstName, nameOf } from "./skillCommon";
 import { PlanReview } from "./SkillCheckPage";
+import { AssessmentTabs } from "../assessment/AssessmentTabs";
 
 export default function SkillListPage() {
   const unlock = useUnlock();
@@ -35,6 +36,7 @@ export default function SkillListPage() {
     .sort((a, b) => (a.created_at < b.created_at ? -1 : 1));
   return (
     <section class="skill-page">
+      <AssessmentTabs current="skill" />
       <PageHeader title="Skill checks" subtitle="Each child’s latest check, and plans waiting for review" />
       <ErrorLine text={error || club.error} />
       <h2>Plans to review</h2>

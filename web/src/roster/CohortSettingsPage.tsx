@@ -6,6 +6,7 @@ import { getStore } from "../store";
 import { ErrorLine, NoClub, Notice } from "./common";
 import { Button, Card, Checkbox, Field, Notice as KitNotice, PageHeader, Select, TextInput } from "../ui";
 import { errorText } from "./data";
+import { defaultWaveWindows, waveWindows, wavesEnabled, type Wave } from "../core/assess-queue";
 
 type Kind = "num" | "bool" | "optnum";
 interface Simple {
@@ -49,6 +50,13 @@ const TEAMS: [string, string][] = [
   ["ENYI", "Advanced"],
 ];
 
+// The big assessment's round windows, counted in sessions of each cycle; absent = the big assessment is off.
+const WAVES: [Wave, string][] = [
+  ["BASELINE", "Baseline"],
+  ["MIDLINE", "Midline"],
+  ["ENDLINE", "Endline"],
+];
+
 type Values = Record<string, string | boolean>;
 type PlanEntry = { start_week: number; start_jolly_group: number } | null;
 type Resolved = Record<string, unknown> & {
@@ -75,6 +83,13 @@ function initialValues(config: Record<string, unknown>): Values {
   v["rti_cutoffs.beginner_max_cwpm"] = String(r.rti_cutoffs?.beginner_max_cwpm ?? "");
   v["rti_cutoffs.next_level_min_comp_ratio"] = String(r.rti_cutoffs?.next_level_min_comp_ratio ?? "");
   v.bigscreen_template = String(r.bigscreen_template ?? "BIGSCREEN_90");
+  const on = wavesEnabled(config);
+  const windows = on ? waveWindows(config) : defaultWaveWindows();
+  v["waves.on"] = on;
+  for (const [w] of WAVES) {
+    v[`waves.${w}.from_week`] = String(windows[w].from_week);
+    v[`waves.${w}.to_week`] = String(windows[w].to_week);
+  }
   for (const [team] of TEAMS) {
     const e = r.phonics_plan?.[team];
     v[`phonics.${team}.on`] = !!e;
@@ -109,6 +124,12 @@ function configFrom(stored: Record<string, unknown>, v: Values): Record<string, 
         }
       : null;
   c.phonics_plan = plan;
+  if (v["waves.on"] === true) {
+    const windows: Record<string, unknown> = {};
+    for (const [w] of WAVES)
+      windows[w] = { from_week: parsed(String(v[`waves.${w}.from_week`])), to_week: parsed(String(v[`waves.${w}.to_week`])) };
+    c.wave_windows = windows;
+  } else delete c.wave_windows;
   return c;
 }
 
@@ -147,7 +168,7 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
     if (Object.keys(problems).length > 0) return;
     setBusy(true);
     try {
-      // Keys this page does not edit (lesson jumps, wave windows, templates) stay as stored now.
+      // Keys this page does not edit (lesson jumps, templates) stay as stored now.
       await getStore().update("cohorts", cohort.cohort_id, (now) =>
         now ? { ...now, name: cleanName.slice(0, 80), config: configFrom((now.config as Record<string, unknown>) ?? {}, values) } : undefined,
       );
@@ -240,6 +261,26 @@ function SettingsForm({ cohort }: { cohort: Cohort }) {
             </div>
           ))}
           {msg("phonics_plan")}
+        </fieldset>
+        <fieldset>
+          <legend>Big assessment</legend>
+          <Checkbox
+            label="Run the big assessment: Baseline, Midline and Endline in each cycle"
+            checked={values["waves.on"] === true}
+            onChange={(on) => set("waves.on", on)}
+          />
+          {values["waves.on"] === true && (
+            <div class="wave-windows">
+              <p>Weeks are counted from the start of each cycle (week 1 = its first session).</p>
+              {WAVES.map(([w, label]) => (
+                <div class="phonics-team-fields" key={w}>
+                  {numInput(`waves.${w}.from_week`, `${label}: from week`)}
+                  {numInput(`waves.${w}.to_week`, `${label}: to week`)}
+                </div>
+              ))}
+            </div>
+          )}
+          {msg("wave_windows")}
         </fieldset>
         {Object.keys(messages).length > 0 && (
           <KitNotice tone="error">

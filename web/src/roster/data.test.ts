@@ -116,6 +116,32 @@ describe("sessions", () => {
     await expect(createSession(cohort, "2026-01-04", {}, store)).rejects.toThrow("(BEFORE_WEEK1)");
   });
 
+  it("flags a child who missed the list on ending, keeping a rename another window made meanwhile", async () => {
+    /** Runs `between` once, after the next write is prepared and before its transaction opens. */
+    class Interleaved extends RecordStore {
+      between: (() => Promise<void>) | null = null;
+      override async prepare(...args: Parameters<RecordStore["prepare"]>): ReturnType<RecordStore["prepare"]> {
+        const r = await super.prepare(...args);
+        const hook = this.between;
+        this.between = null;
+        if (hook) await hook();
+        return r;
+      }
+    }
+    const { store, dek, cohort } = await club();
+    const mine = new Interleaved({ dbName: store.dbName });
+    mine.setUnlocked(dek, null);
+    const { session } = await createSession(cohort, "2026-01-17", {}, store);
+    await store.update("classSessions", session.class_session_id, (s) => (s ? { ...s, scheduled_assessment_queue: ["a"] } : s));
+    mine.between = async () => {
+      await store.update("students", "a", (s) => (s ? { ...s, display_name: "Adaeze" } : s));
+    };
+    await endSessionNow(session.class_session_id, "t1", endSession, mine);
+    const a = (await store.students.get("a")) as unknown as Student;
+    expect(a.display_name).toBe("Adaeze");
+    expect(a.active_flags).toEqual(["FLAG_ABSENT_CATCHUP"]);
+  });
+
   it("ends a session once, runs the backup hook and writes no activity entry", async () => {
     const { store, cohort } = await club();
     const { session } = await createSession(cohort, "2026-01-17", {}, store);

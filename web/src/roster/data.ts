@@ -249,7 +249,20 @@ async function refreshCatchUpFlags(cohortId: string, store: RecordStore): Promis
   ]);
   const answer = call<Student[]>("assess.catchUpFlagChanges", [students, sessions, assessments]);
   if (!answer.ok || !Array.isArray(answer.value) || answer.value.length === 0) return;
-  await store.write(answer.value.map((s) => ({ table: "students", put: s as StoreRecord })));
+  // Each changed child is re-read and its flag worked out again on the fresh record, so an edit made
+  // meanwhile in another window is not overwritten by the copy read above.
+  await Promise.all(
+    answer.value.map((changed) =>
+      updateStudent(
+        changed.student_id,
+        (fresh) => {
+          const again = call<Student[]>("assess.catchUpFlagChanges", [[fresh], sessions, assessments]);
+          return again.ok && again.value.length > 0 ? again.value[0]! : fresh;
+        },
+        store,
+      ),
+    ),
+  );
 }
 
 export async function endSessionNow(

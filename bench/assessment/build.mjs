@@ -1,0 +1,8 @@
+// Builds the To assess benchmark page into build/bench-assessment.
+import { fileURLToPath } from "node:url";
+import { buildPageFolder } from "../../tools/build-page.mjs";
+
+export const outDir = fileURLToPath(new URL("../../build/bench-assessment", import.meta.url));
+
+export const buildBenchPage = (wasmDir) =>
+  buildPageFolder({ root: fileURLToPath(new URL(".", import.meta.url)), outDir, wasmDir });

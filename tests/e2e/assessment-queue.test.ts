@@ -1,0 +1,276 @@
+// The testing pages in Chromium: To assess after check-in, the week-1 halves, catch-up the week after, the
+// list updated while another window takes check-ins, the big assessment's round windows on the club
+// settings, and a Baseline done twice counted once when the rounds are compared.
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { cpSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { startApp, webDir, type App } from "./harness";
+import { addChildren, localDate, PIN, setUpLeadClub, unlock } from "./fixtures";
+// @ts-expect-error plain JavaScript module shared with the store benchmark
+import { buildTestPages } from "../../web/test-pages/build.mjs";
+
+let app: App;
+beforeAll(async () => {
+  // The app and the test-only store page from one origin, so the store page can reach the app's own data.
+  const root = mkdtempSync(join(tmpdir(), "vrd-queue-"));
+  cpSync(webDir, root, { recursive: true });
+  cpSync((await buildTestPages()) as string, root, { recursive: true });
+  app = await startApp(root);
+}, 120000);
+afterAll(async () => app?.close());
+
+type Rec = Record<string, unknown>;
+type Tables = Record<"students" | "classSessions" | "assessments" | "cohorts", Rec[]>;
+
+/** Reads every record of the main tables through the store page (and optionally adds assessments first). */
+async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
+  const store = await page.context().newPage();
+  await store.goto(app.url + "store.html");
+  await store.evaluate(() => window.storeTest.ready);
+  const tables = await store.evaluate(
+    async ({ pin, add }) => {
+      type Table = { list(): Promise<Record<string, unknown>[]>; put(r: Record<string, unknown>): Promise<unknown> };
+      const { RecordStore } = window.storeTest.store;
+      const s = new RecordStore() as unknown as {
+        listTeachersForLogin(): Promise<{ teacher_id: string }[]>;
+        unlock(id: string, pin: string): Promise<unknown>;
+        students: Table;
+        classSessions: Table;
+        assessments: Table;
+        cohorts: Table;
+      };
+      const [t] = await s.listTeachersForLogin();
+      await s.unlock(t!.teacher_id, pin);
+      const [cohort] = await s.cohorts.list();
+      for (const a of add) await s.assessments.put({ cohort_id: cohort!.cohort_id, ...a });
+      return {
+        students: await s.students.list(),
+        classSessions: await s.classSessions.list(),
+        assessments: await s.assessments.list(),
+        cohorts: await s.cohorts.list(),
+      };
+    },
+    { pin: PIN, add },
+  );
+  await store.close();
+  return tables as Tables;
+}
+
+async function newSession(page: Page, date: string): Promise<string> {
+  await page.goto(app.url + "#/sessions/new");
+  await page.getByLabel("Date of the session").fill(date);
+  await page.getByRole("button", { name: "Create session" }).click();
+  await page.waitForFunction(() => /[?&]id=/.test(location.hash));
+  return page.evaluate(() => new URLSearchParams(location.hash.split("?")[1]).get("id") ?? "");
+}
+
+async function checkIn(page: Page, session: string, names: string[] | "all"): Promise<void> {
+  await page.goto(app.url + `#/checkin?session=${session}`);
+  await page.getByRole("button", { name: /^(All present|Everyone else present)/ }).waitFor();
+  if (names === "all") await page.getByRole("button", { name: "All present" }).click();
+  else for (const n of names) await page.getByRole("button", { name: `${n} present` }).click();
+  await page.waitForFunction(() => document.querySelector(".checkin-sheet .counts")?.textContent?.endsWith("Saved"));
+}
+
+const card = (page: Page, name: string) => page.locator(".asm-card").filter({ has: page.getByRole("heading", { name }) });
+
+function completed(id: string, student: string, week: number, extra: Rec = {}): Rec {
+  const day = localDate(-35 + (week - 1) * 7);
+  return {
+    assessment_id: id,
+    student_id: student,
+    status: "COMPLETED",
+    week_number: week,
+    assessed_on: day,
+    started_at: `${day}T09:00:00.000Z`,
+    entered_at: `${day}T09:10:00.000Z`,
+    completed_at: `${day}T09:10:00.000Z`,
+    is_irr_practice: false,
+    form_id: "FORM_A",
+    computed_result: { assigned_level: "L2" },
+    ...extra,
+  };
+}
+
+it("lists the children checked in, starts a placement from the list and keeps another window's check-ins on an update", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Obi" }, { name: "Ngozi" }, { name: "Emeka" }]);
+  const id = await newSession(page, localDate(0));
+
+  // Before the check-in the page previews everyone.
+  await page.goto(app.url + "#/assessment");
+  await page.getByText("Check-in not taken yet: everyone is shown.").waitFor();
+  await checkIn(page, id, ["Obi", "Ngozi"]);
+
+  // After it: the present children, new ones first, each with a placement to do; the list is stored once.
+  await page.goto(app.url + "#/assessment");
+  await card(page, "Obi").getByText("Not placed yet").waitFor();
+  await page.getByText("About 10 children in 40 minutes.").waitFor();
+  await page.getByText("Assessed in the last 4 weeks: 0 of 3").waitFor();
+  expect(await page.locator(".asm-card").count()).toBe(2);
+  await page.screenshot({ path: "build/assessment-1366.png", fullPage: true });
+  let stored = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!;
+  const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
+  expect(stored.scheduled_assessment_queue).toEqual([ids.get("Obi"), ids.get("Ngozi")]);
+
+  // A second window checks Emeka in while this one still shows the old list; "Update the list" adds him
+  // and his check-in stays.
+  await page.goto(app.url + "#/assessment/placement");
+  await page.getByRole("cell", { name: /^Ngozi / }).waitFor();
+  const other = await page.context().newPage();
+  await other.goto(app.url + `#/checkin?session=${id}`);
+  await unlock(other).catch(() => undefined);
+  await checkIn(other, id, ["Emeka"]);
+  await other.close();
+  await page.getByRole("button", { name: "Update the list" }).click();
+  await page.getByRole("cell", { name: /^Emeka / }).waitFor();
+  stored = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!;
+  expect((stored.attendance_records as Rec[]).map((r) => r.status)).toEqual(["P", "P", "P"]);
+  expect(stored.scheduled_assessment_queue).toHaveLength(3);
+  await page.screenshot({ path: "build/assessment-placement-1366.png", fullPage: true });
+
+  // Start opens the placement check for the child and the session.
+  await page.getByRole("button", { name: "Start placement: Obi" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/assess?"));
+  const q = await page.evaluate(() => Object.fromEntries(new URLSearchParams(location.hash.split("?")[1])));
+  expect(q).toEqual({ student: ids.get("Obi"), class_session: id });
+
+  // On a phone: the page's own tabs, the cards in one column, nothing wider than the screen.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(app.url + "#/assessment");
+  await page.getByRole("tablist", { name: "Assessment" }).waitFor();
+  await card(page, "Emeka").waitFor();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/assessment-390.png", fullPage: true });
+  await page.goto(app.url + "#/assessment/placement");
+  await page.getByRole("button", { name: "Update the list" }).waitFor();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/assessment-placement-390.png", fullPage: true });
+});
+
+it("splits week 1 into halves, moves a child, and brings back a child who missed the list the next week", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Ada" }, { name: "Bayo" }, { name: "Chika" }, { name: "Dike" }]);
+
+  // Week 1: four children present are split 1, 1 in the first half and 1, 1 in the second.
+  const week1 = await newSession(page, localDate(-35));
+  await checkIn(page, week1, "all");
+  await page.goto(app.url + `#/queue?session=${week1}`);
+  await page.waitForFunction(() => location.hash.startsWith("#/assessment?"));
+  await page.getByRole("tab", { name: "Second half" }).click();
+  await card(page, "Chika").waitFor();
+  expect(await page.locator(".asm-card").count()).toBe(2);
+  await page.getByRole("tab", { name: "First half" }).click();
+  await card(page, "Ada").getByRole("button", { name: "Move to the second half" }).click();
+  await card(page, "Ada").waitFor({ state: "detached" });
+  await page.getByRole("tab", { name: "Second half" }).click();
+  await card(page, "Ada").getByRole("button", { name: "Move to the first half" }).waitFor();
+  expect(await page.locator(".asm-card").count()).toBe(3);
+  await page.getByRole("heading", { name: "Not assessed yet in week 1" }).waitFor();
+  await page.screenshot({ path: "build/assessment-week1-1366.png", fullPage: true });
+  let tables = await viaStore(page);
+  const ids = new Map(tables.students.map((s) => [s.display_name as string, s.student_id as string]));
+  const w1 = tables.classSessions.find((s) => s.class_session_id === week1)!;
+  const halves = (w1.baseline_waves as { wave: number; student_ids: string[] }[]).filter((l) => l.wave === 2);
+  expect(halves.flatMap((l) => l.student_ids)).toContain(ids.get("Ada"));
+
+  // Week 5: Ada and Bayo are on the list; only Bayo is assessed, and the session is ended.
+  // Ada was placed in week 1 (so her tier is not "New" later on).
+  await viaStore(page, [completed("ada-1", ids.get("Ada")!, 1, { class_session_id: week1 })]);
+  const week5 = await newSession(page, localDate(-7));
+  await checkIn(page, week5, ["Ada", "Bayo"]);
+  await page.goto(app.url + `#/assessment?session=${week5}`);
+  await card(page, "Bayo").waitFor();
+  await card(page, "Ada").waitFor();
+  await viaStore(page, [completed("bayo-5", ids.get("Bayo")!, 5, { class_session_id: week5 })]);
+  await page.goto(app.url + `#/session?id=${week5}`);
+  await page.getByRole("button", { name: "End session" }).click();
+  await page.getByText(/is done\.$/).waitFor();
+
+  // Week 6: Ada comes back as catch-up; Bayo does not.
+  const week6 = await newSession(page, localDate(0));
+  await checkIn(page, week6, ["Ada", "Bayo"]);
+  await page.goto(app.url + `#/assessment?session=${week6}`);
+  await card(page, "Ada").getByText("Catch-up").waitFor();
+  await card(page, "Ada").getByText("On the list last time, not assessed").waitFor();
+  expect(await card(page, "Bayo").getByText("Catch-up").count()).toBe(0);
+
+  // Once Ada is assessed, opening the page clears her flag.
+  await viaStore(page, [completed("ada-6", ids.get("Ada")!, 6, { class_session_id: week6 })]);
+  await page.goto(app.url + "#/sessions");
+  await page.goto(app.url + `#/assessment?session=${week6}`);
+  await card(page, "Ada").getByText("Done").waitFor();
+  tables = await viaStore(page);
+  const ada = tables.students.find((s) => s.student_id === ids.get("Ada"))!;
+  expect(ada.active_flags).not.toContain("FLAG_ABSENT_CATCHUP");
+});
+
+it("refuses overlapping round windows, and counts a Baseline done twice once when rounds are compared", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Uche" }, { name: "Nneka" }]);
+
+  // Overlapping windows are refused with the rule's message and nothing is stored.
+  await page.goto(app.url + "#/settings/cohort");
+  await page.getByRole("checkbox", { name: /^Run the big assessment/ }).check();
+  await page.getByLabel("Baseline: to week").fill("12");
+  await page.getByRole("button", { name: "Save" }).click();
+  await page.getByText("The three windows go in order (start, middle, end) and do not overlap.").waitFor();
+  expect(((await viaStore(page)).cohorts[0]!.config as Rec).wave_windows).toBeUndefined();
+  await page.screenshot({ path: "build/settings-waves-1366.png", fullPage: true });
+
+  // The defaults are sound: the big assessment is switched on.
+  await page.getByLabel("Baseline: to week").fill("2");
+  await page.getByRole("button", { name: "Save" }).click();
+  await page.getByText("Settings saved.").waitFor();
+  const tables = await viaStore(page);
+  expect((tables.cohorts[0]!.config as Rec).wave_windows).toEqual({
+    BASELINE: { from_week: 1, to_week: 2 },
+    MIDLINE: { from_week: 12, to_week: 13 },
+    ENDLINE: { from_week: 24, to_week: 25 },
+  });
+
+  // Uche did Baseline twice (the first run was redone a week later); Nneka once.
+  const ids = new Map(tables.students.map((s) => [s.display_name as string, s.student_id as string]));
+  const wave = (rate: number) => ({
+    wave: "BASELINE",
+    form_id: "WAVE_A",
+    letter: { rate_per_min: rate, skipped_by_rule: false },
+    nonword: { rate_per_min: 0, skipped_by_rule: false },
+    orf: { rate_per_min: rate, skipped_by_rule: false },
+    comprehension: { asked: 5, correct: 4 },
+    rti_profile: "BEGINNER",
+  });
+  await viaStore(page, [
+    completed("u-1", ids.get("Uche")!, 1, { wave: wave(10) }),
+    completed("u-2", ids.get("Uche")!, 2, { wave: wave(20) }),
+    completed("n-1", ids.get("Nneka")!, 1, { wave: wave(30) }),
+  ]);
+  await page.goto(app.url + "#/waves");
+  const baseline = page.locator(".asm-round").filter({ hasText: "Baseline (week 1)" });
+  await baseline.getByText("children tested").waitFor();
+  expect(await baseline.locator("p").first().textContent()).toBe("2 children tested");
+  // The mean passage rate counts Uche's newer run only: (20 + 30) / 2.
+  expect(await baseline.getByRole("row", { name: /Passage/ }).locator("td").first().textContent()).toBe("25");
+  await page.getByText("Uche: Baseline (1 older run not counted)").waitFor();
+  await page.screenshot({ path: "build/waves-1366.png", fullPage: true });
+
+  // The big assessment's tab: Baseline done by both; nobody due.
+  await page.goto(app.url + "#/assessment/big");
+  await page.getByRole("heading", { name: "Done (2)" }).waitFor();
+  await page.screenshot({ path: "build/assessment-big-1366.png", fullPage: true });
+  await page.setViewportSize({ width: 390, height: 844 });
+  for (const path of ["#/waves", "#/assessment/big"]) {
+    await page.goto(app.url + path);
+    await page.locator(".asm-page").waitFor();
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  }
+  await page.screenshot({ path: "build/assessment-big-390.png", fullPage: true });
+  await page.goto(app.url + "#/waves");
+  await page.locator(".asm-round").first().waitFor();
+  await page.screenshot({ path: "build/waves-390.png", fullPage: true });
+});
