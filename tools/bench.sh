@@ -12,4 +12,5 @@ node bench/classes/classes.bench.mjs
 node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
 node bench/assess/run.bench.mjs
+node bench/assess/wave-tap.bench.mjs
 node bench/programme/plans.bench.mjs
