@@ -1,13 +1,21 @@
 // Letter-grid tap to stored, in Chromium on the real pages: from the click on a letter of the big assessment's
 // timed grid to the end of the IndexedDB transaction that writes the sealed record (the write-behind saver's
 // put), one tap at a time. Median and 95th percentile, and both as a share of the grid clock's 250 ms tick.
+import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { launchChromium } from "../../tools/chromium.mjs";
 import { startServer } from "../../tools/serve.mjs";
+import { buildTestPages } from "../../web/test-pages/build.mjs";
 
 const TAPS = 120;
 const TICK_MS = 250;
 const PIN = "246810";
-const server = await startServer("build/web", 0);
+// The app and the test-only store page from one origin, so the store page can switch the big assessment on.
+const root = mkdtempSync(join(tmpdir(), "vrd-wave-bench-"));
+cpSync("build/web", root, { recursive: true });
+cpSync(await buildTestPages(), root, { recursive: true });
+const server = await startServer(root, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 
@@ -128,4 +136,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  rmSync(root, { recursive: true, force: true });
 }

@@ -2,14 +2,23 @@
 // the letter grid with the 250 ms clock, an early-stopped made-up word grid, wrap-up), resumed after a
 // reload; and a paper sheet typed in without a clock.
 import { afterAll, beforeAll, expect, it } from "vitest";
+import { cpSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { startApp, type App } from "./harness";
+import { startApp, webDir, type App } from "./harness";
 import { addChildren, PIN, setUpLeadClub, unlock } from "./fixtures";
+// @ts-expect-error plain JavaScript module shared with the store benchmark
+import { buildTestPages } from "../../web/test-pages/build.mjs";
 
 let app: App;
 beforeAll(async () => {
-  app = await startApp();
-});
+  // The app and the test-only store page from one origin, so the store page can reach the app's own data.
+  const root = mkdtempSync(join(tmpdir(), "vrd-wave-"));
+  cpSync(webDir, root, { recursive: true });
+  cpSync((await buildTestPages()) as string, root, { recursive: true });
+  app = await startApp(root);
+}, 120000);
 afterAll(async () => app?.close());
 
 async function shot(page: Page, name: string) {
@@ -87,12 +96,12 @@ it("runs a full Baseline on a phone and resumes it after a reload", { timeout: 2
   await page.getByText("Card: Big form 1 · Passage").waitFor();
   await page.getByRole("button", { name: "Start" }).click();
   await item(page, "grandpa").click();
-  await page.getByRole("button", { name: "grandpa, wrong" }).waitFor();
+  await page.getByRole("button", { name: "grandpa, wrong", exact: true }).waitFor();
   // A second tap makes it right again, never self-corrected.
   await item(page, "grandpa").click();
-  await page.getByRole("button", { name: "grandpa, right" }).waitFor();
+  await page.getByRole("button", { name: "grandpa, right", exact: true }).waitFor();
   await item(page, "plant").click();
-  await page.getByRole("button", { name: "plant, wrong" }).waitFor();
+  await page.getByRole("button", { name: "plant, wrong", exact: true }).waitFor();
   await page.getByRole("button", { name: "Finished early" }).click();
   await item(page, "hole.").click(); // the bracket: last word read
   await page.getByRole("checkbox", { name: "Fluent" }).check();
@@ -122,13 +131,13 @@ it("runs a full Baseline on a phone and resumes it after a reload", { timeout: 2
   await page.getByRole("button", { name: "Start" }).click();
   await page.waitForFunction(() => document.querySelector("[role=timer]")?.textContent === "0:59", null, { timeout: 3000 });
   await item(page, "a").click();
-  await page.getByRole("button", { name: "a, wrong" }).waitFor();
+  await page.getByRole("button", { name: "a, wrong", exact: true }).waitFor();
   await item(page, "t").click();
-  await page.getByRole("button", { name: "t, wrong" }).waitFor();
+  await page.getByRole("button", { name: "t, wrong", exact: true }).waitFor();
   await shot(page, "wave-letters");
   await page.getByRole("button", { name: "Finished early" }).click();
   await item(page, "x").click(); // last item read: 25
-  await page.getByRole("button", { name: "x, right, last read" }).waitFor();
+  await page.getByRole("button", { name: "x, right, last read", exact: true }).waitFor();
   await page.getByRole("button", { name: "Done" }).click();
 
   // Made-up words: the first row all wrong offers the early stop.
