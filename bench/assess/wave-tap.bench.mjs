@@ -101,6 +101,7 @@ try {
   const child = await setUpClub(page);
   await switchWavesOn(context);
   await page.goto(url + `#/assess/wave?student=${child}`);
+  await page.reload();
   await page.getByText("Enter your PIN").first().waitFor();
   await page.keyboard.type(PIN);
   await page.getByRole("button", { name: "Yes" }).click();
