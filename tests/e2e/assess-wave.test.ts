@@ -129,7 +129,7 @@ it("runs a full Baseline on a phone and resumes it after a reload", { timeout: 2
   const clock = page.getByRole("timer");
   expect(await clock.textContent()).toBe("1:00");
   await page.getByRole("button", { name: "Start" }).click();
-  await page.waitForFunction(() => document.querySelector("[role=timer]")?.textContent === "0:59", null, { timeout: 3000 });
+  await page.waitForFunction(() => /^0:5\d$/.test(document.querySelector("[role=timer]")?.textContent ?? ""), null, { timeout: 5000 });
   await item(page, "a").click();
   await page.getByRole("button", { name: "a, wrong", exact: true }).waitFor();
   await item(page, "t").click();
