@@ -12,6 +12,7 @@
 #include "assess/content.hpp"
 #include "assess/machine.hpp"
 #include "assess/marks.hpp"
+#include "assess/record_fields.hpp"
 #include "assess/wave_content.hpp"
 #include "assess/waves.hpp"
 #include "programme/calendar.hpp"
@@ -80,14 +81,14 @@ struct TimedGrid {
 TimedGrid timedGrid(const Json& form, const std::string& phase) {
   TimedGrid g;
   if (phase == "ORF") {
-    const Json& orf = form["orf"];
+    const Json& orf = fields::obj(form, "orf");
     g.items = arrOf(orf, "tokens");
     g.firstRow = wholeNumber(orf.value("first_line_words", Json())).value_or(0);
     g.limit = wholeNumber(orf.value("time_limit_sec", Json())).value_or(60);
     g.rows = linesOf(gateForm(form), "STORY");
     return g;
   }
-  const Json& grid = form[phase == "LETTER" ? "letter_grid" : "nonword_grid"];
+  const Json& grid = fields::obj(form, phase == "LETTER" ? "letter_grid" : "nonword_grid");
   g.items = arrOf(grid, "items");
   long long row = std::max(1LL, wholeNumber(grid.value("row_length", Json())).value_or(phase == "LETTER" ? 10 : 5));
   g.firstRow = std::min<long long>(row, static_cast<long long>(g.items.size()));
@@ -113,7 +114,7 @@ Json activeFor(const Json& gateFormJson, const Json& orf) {
 Json comprehensionOf(const Json& form, const Json& responses) {
   Json items = Json::array();
   long long asked = 0, correct = 0;
-  for (const Json& q : arrOf(form["orf"], "comprehension_questions")) {
+  for (const Json& q : arrOf(fields::obj(form, "orf"), "comprehension_questions")) {
     const std::string id = strOf(q, "q_id");
     const Json* r = nullptr;
     for (const Json& x : listOr(responses))
@@ -144,12 +145,11 @@ Json orfFromGate(const Json& story) {
 }
 
 Json suggestedFlags(const Json& content, const Json& s) {
-  const Json gate = s.value("gate", Json::object());
-  const Json* form = waveFormOf(content, s.value("form_id", Json()));
-  Json counts = form ? totalTagCounts(gateForm(*form), gate.value("subtasks", Json::object())) : emptyTagCounts();
-  bool reminder = wholeNumber(s.value("letter_name_prompts", Json(0))).value_or(0) > 0 ||
-                  gate.value("subtasks", Json::object()).value("letter_sounds", Json::object()).value(
-                      "letter_name_prompt_used", Json(false)) == true;
+  const Json& subtasks = fields::obj(fields::obj(s, "gate"), "subtasks");
+  const Json* form = waveFormOf(content, fields::get(s, "form_id"));
+  Json counts = form ? totalTagCounts(gateForm(*form), subtasks) : emptyTagCounts();
+  bool reminder = wholeNumber(fields::get(s, "letter_name_prompts")).value_or(0) > 0 ||
+                  fields::get(fields::obj(subtasks, "letter_sounds"), "letter_name_prompt_used") == true;
   return suggestedL1Flags(counts, reminder);
 }
 
@@ -358,7 +358,7 @@ Step step(const Json& content, const Json& stateIn, const Json& ev) {
       // The time so far: the stopped time, a time the sheet gives, or the clock since the start.
       double secs = 0;
       const Json e = ev.value("elapsed_sec", Json());
-      if (stopped) secs = t["elapsed_sec"].get<double>();
+      if (stopped) secs = roster::numOf(t["elapsed_sec"]).value_or(0);
       else if (e.is_number() && e.get<double>() >= 0 && e.get<double>() <= static_cast<double>(g.limit)) secs = e.get<double>();
       else if (t["started_at"].is_string()) {
         auto a = instantMs(t["started_at"].get<std::string>()), b = instantMs(at);
@@ -527,7 +527,7 @@ Json waveResult(const Json& content, const Json& state, const Json& config) {
   Json comp = state.value("comprehension", Json());
   if (!comp.is_object()) comp = comprehensionOf(*form, Json::array());
   Json orf = state.value("orf", Json());
-  const long long words = static_cast<long long>(arrOf((*form)["orf"], "tokens").size());
+  const long long words = static_cast<long long>(arrOf(fields::obj(*form, "orf"), "tokens").size());
   const Json cutoffs = config.is_object() ? config.value("rti_cutoffs", Json()) : Json();
   auto profile = rtiProfile(orf.is_object() ? orf : Json::object(), comp, words, cutoffs);
   return Json{{"wave", state.value("wave", Json())},
@@ -543,7 +543,7 @@ Json waveResult(const Json& content, const Json& state, const Json& config) {
 
 Json finishWave(const Json& record, const Json& state, const Json& content, const Json& context, std::string_view now) {
   Json r = record.is_object() ? record : Json::object();
-  if (!state.is_object() || !state.contains("gate")) return r;
+  if (!state.is_object() || !fields::get(state, "gate").is_object()) return r;
   const std::string phase = strOf(state, "phase");
   r["form_id"] = state.value("form_id", Json(nullptr));
   // Never a placement machine on a big run: the placement page must not offer it for resuming.
@@ -618,7 +618,7 @@ Json waveRunView(const Json& content, const Json& state, const Json& config) {
   const std::string phase = strOf(state, "phase");
   Json v = Json{{"phase", phase}};
   const Json* form = state.is_object() ? waveFormOf(content, state.value("form_id", Json())) : nullptr;
-  if (!form || !state.contains("gate")) return v;
+  if (!form || !fields::get(state, "gate").is_object()) return v;
   const Json gf = gateForm(*form);
   v["form_label"] = strOf(*form, "label");
   v["needs_review"] = form->value("needs_review", Json(false)) == true;
@@ -641,7 +641,7 @@ Json waveRunView(const Json& content, const Json& state, const Json& config) {
                       {"first_row", g.firstRow},
                       {"early_stop_ready", rowWrong},
                       {"state", t}};
-    if (phase == "ORF") v["timed"]["title"] = strOf((*form)["orf"], "title");
+    if (phase == "ORF") v["timed"]["title"] = strOf(fields::obj(*form, "orf"), "title");
     if (phase == "LETTER") v["reminder_used"] = wholeNumber(state.value("letter_name_prompts", Json(0))).value_or(0) > 0;
   }
   if (skippedByRule(state.value("orf", Json())) && (phase == "LETTER" || phase == "NONWORD" || phase == "WRAP_UP"))
