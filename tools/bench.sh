@@ -13,6 +13,7 @@ node bench/store/store.bench.mjs
 node bench/skill/skill.bench.mjs
 node bench/assess/run.bench.mjs
 node bench/placement/tap.bench.mjs
+node bench/assess/wave-tap.bench.mjs
 node bench/programme/plans.bench.mjs
 node bench/programme/curriculum.bench.mjs
 node bench/assessment/assessment.bench.mjs

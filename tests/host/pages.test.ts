@@ -45,6 +45,7 @@ it("opens each newer page under its own heading, without refusals or page errors
   const headings = Object.fromEntries(Object.entries(seen).map(([route, page]) => [route.split("?")[0], page.heading]));
   expect(headings).toEqual({
     "#/assess": "Placement check · Obinna",
+    "#/assess/wave": "Big assessment",
     "#/student/assess": "Skill check · Obinna",
     "#/assessment/skill": "Skill checks",
     "#/assessment": "To assess",

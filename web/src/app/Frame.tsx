@@ -258,7 +258,7 @@ function MissingScreen() {
   return <p>{LOADING}</p>;
 }
 
-function ContentBroken({ problems }: { problems: { path: string; message: string }[] }) {
+export function ContentBroken({ problems }: { problems: { path: string; message: string }[] }) {
   return (
     <section class="vrd-refusal" role="alert">
       <h1>Assessment content is broken</h1>

@@ -17,6 +17,9 @@ import {
   type Lang,
   type Line,
   type MachineState,
+  type Question,
+  type Response,
+  type RunView,
 } from "../core/assess";
 import { leaveRun, nextInRun, readLaunchRun } from "../core/assess-skill";
 import { configValue, type Student } from "../core/roster";
@@ -318,14 +321,20 @@ export function Subtask({
   config,
   send,
   paper = false,
+  view: given,
+  mode,
 }: {
   state: MachineState;
   config: unknown;
   send: (e: Omit<Event, "at">) => Promise<void>;
   paper?: boolean;
+  /** The view of a machine on other content (the big assessment's gate). */
+  view?: RunView;
+  /** Right/wrong only on the story (the big assessment's timed passage). */
+  mode?: "TAP_CYCLE" | "RIGHT_WRONG";
 }) {
   const [seconds, setSeconds] = useState("");
-  const view = useMemo(() => runView(state), [state]);
+  const view = useMemo(() => given ?? runView(state), [state, given]);
   const [fluent, setFluent] = useState(false);
   const [halting, setHalting] = useState(false);
   const [fixMarks, setFixMarks] = useState(false);
@@ -456,6 +465,7 @@ export function Subtask({
       )}
       <Grid
         key={state.state}
+        mode={view.subtask === "STORY" ? mode : undefined}
         items={view.items}
         lines={view.lines}
         marks={work.marks}
@@ -530,9 +540,22 @@ export function Subtask({
   );
 }
 
-export function Questions({ state, card, send }: { state: MachineState; card: string | null; send: (e: Omit<Event, "at">) => Promise<void> }) {
-  const qs = runView(state).questions ?? [];
-  const responses = state.work.responses;
+export function Questions({
+  state,
+  card,
+  send,
+  questions,
+  answers,
+}: {
+  state: MachineState | null;
+  card: string | null;
+  send: (e: Omit<Event, "at">) => Promise<void>;
+  /** Questions and answers kept outside a placement machine (the big assessment's passage). */
+  questions?: Question[];
+  answers?: Response[];
+}) {
+  const qs = questions ?? (state ? runView(state).questions ?? [] : []);
+  const responses = answers ?? state?.work.responses ?? [];
   return (
     <div class="questions">
       {card && <p class="card-line">{card}</p>}

@@ -9,6 +9,8 @@ export const pages: Record<string, Loader> = {
   // The placement check.
   "/assess": () => import("./AssessPage"),
   "/paper": () => import("./PaperPage"),
+  "/assess/wave": () => import("./wave/RunPage"),
+  "/paper/wave": () => import("./wave/PaperPage"),
   "/huddle": () => import("./HuddlePage"),
   // Skill checks and class notes.
   "/student/assess": () => import("./SkillCheckPage"),
