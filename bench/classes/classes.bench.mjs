@@ -19,6 +19,9 @@ try {
   console.log(row("class check, 300 children, nothing to change (sealed)", r.check));
   console.log(row("  of which: reading the club's classes and children", r.reads));
   console.log(row("  of which: the class rule in the core", r.rule));
+  console.log(row("unlock: PIN derivation at the chosen count", r.unlock));
+  const share = r.check.median / (r.unlock.median + r.check.median);
+  console.log(`class check / (unlock + class check), medians                ${(100 * share).toFixed(1)} %`);
   console.log(row("buddy suggestion, 60 children, 20 earlier plans", r.suggest));
   console.log(row("one check-in mark (sealed read-change-write)", r.mark));
   console.log(`suggestion / check-in mark (medians)                     ${(r.suggest.median / r.mark.median).toFixed(2)}`);

@@ -1,9 +1,10 @@
-// Runs inside Chromium: the class check on 300 children with nothing to change (sealed reads included), a buddy
-// suggestion for 60 children with 20 earlier plans, and one check-in mark through the sealed read-change-write.
+// Runs inside Chromium: the class check on 300 children with nothing to change (sealed reads included) and the
+// PIN unlock it follows, a buddy suggestion for 60 children with 20 earlier plans, and one check-in mark through
+// the sealed read-change-write.
 import { loadCore } from "../../web/src/core/core";
 import { markAttendance, type ClassSession, type Student } from "../../web/src/core/roster";
 import { makeBuddyGroups, type BuddyPlan } from "../../web/src/core/classes";
-import { RecordStore } from "../../web/src/store/store";
+import { RecordStore } from "../../web/src/store";
 import { updateSession } from "../../web/src/roster/data";
 import { classCheck, readClub } from "../../web/src/classes/data";
 import { ensureTeams } from "../../web/src/core/classes";
@@ -110,7 +111,28 @@ async function bench(rounds: number) {
     );
     mark.push(performance.now() - t0);
   }
-  return { check: stats(check), reads: stats(reads), rule: stats(rule), suggest: stats(suggest), mark: stats(mark) };
+  // The unlock the first check holds pages back behind: the PIN derivation at the count set-up chooses here.
+  const device = new RecordStore({ dbName: `classes-bench-unlock-${Date.now()}` });
+  const teacher = await device.initDevice({
+    deviceName: "Bench",
+    firstTeacher: { display_name: "Bench", seat: "T1", roles: ["ADMIN", "TEACHER"] },
+    pin: "482916",
+  });
+  const unlock: number[] = [];
+  for (let i = 0; i < 5; i++) {
+    device.lock();
+    const t0 = performance.now();
+    await device.unlock(teacher.teacher_id, "482916");
+    unlock.push(performance.now() - t0);
+  }
+  return {
+    check: stats(check),
+    reads: stats(reads),
+    rule: stats(rule),
+    suggest: stats(suggest),
+    mark: stats(mark),
+    unlock: stats(unlock),
+  };
 }
 
 declare global {

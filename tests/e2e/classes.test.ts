@@ -97,9 +97,11 @@ it("makes classes by hand, moves a child across levels with a sentence and place
   expect(sunrise?.updated_at).toBe("2000-01-01T00:00:00.000Z");
 });
 
-// Skipped while open: with a class save in one window and two quick absent marks in another, the stored
-// session often keeps only one of the two marks (reproduced after a reload too). The fault is being traced.
-it.skip("keeps a class saved while another window takes the check-in", async () => {
+/** Waits until the check-in sheet of `p` has saved every mark made so far. */
+const checkInSaved = (p: Page) =>
+  p.waitForFunction(() => document.querySelector(".checkin-sheet .counts")?.textContent?.endsWith("Saved"));
+
+it("keeps a class saved while another window takes the check-in", async () => {
   await page.goto(app.url + "#/sessions/new");
   await page.getByLabel("Date of the session").fill(localDate(0));
   await page.getByRole("button", { name: "Create session" }).click();
@@ -113,14 +115,17 @@ it.skip("keeps a class saved while another window takes the check-in", async () 
   await page.goto(app.url + "#/groups");
   await page.getByRole("button", { name: "Edit Stars" }).click();
   await page.getByRole("checkbox", { name: "Chidi" }).uncheck();
+  // The two windows at once; in the check-in window one quick tap after the other, as a hand taps (two
+  // clicks at once on one page would share one pointer and could merge into a single click).
   await Promise.all([
     page.getByRole("button", { name: "Save class" }).click(),
-    other.getByRole("button", { name: "Chidi absent" }).click(),
-    other.getByRole("button", { name: "Nkechi absent" }).click(),
+    (async () => {
+      await other.getByRole("button", { name: "Chidi absent" }).click();
+      await other.getByRole("button", { name: "Nkechi absent" }).click();
+    })(),
   ]);
   await page.getByText("Stars is saved. 1 child moved.").waitFor();
-  await other.waitForFunction(() => document.querySelector(".checkin-sheet .counts")?.textContent?.endsWith("Saved"));
-
+  await checkInSaved(other);
   await other.close();
 
   await page.goto(app.url + "#/groups");
@@ -130,6 +135,39 @@ it.skip("keeps a class saved while another window takes the check-in", async () 
   await page.getByText("0 present · 2 absent · 1 not marked").waitFor();
   expect(await page.getByRole("button", { name: "Chidi absent" }).getAttribute("aria-pressed")).toBe("true");
   expect(await page.getByRole("button", { name: "Nkechi absent" }).getAttribute("aria-pressed")).toBe("true");
+});
+
+it("keeps each check-in button its own child's when a save moves children between classes", async () => {
+  const id = await page.evaluate(() => new URLSearchParams(location.hash.split("?")[1]).get("session") ?? "");
+  const other = await page.context().newPage();
+  await other.goto(app.url + `#/checkin?session=${id}`);
+  await unlock(other).catch(() => undefined);
+  await other.getByRole("button", { name: "Nkechi present" }).waitFor();
+
+  // Chidi rejoins Stars in the class window; the check-in window still shows him outside any class.
+  await page.goto(app.url + "#/groups");
+  await page.getByRole("button", { name: "Edit Stars" }).click();
+  await page.getByRole("checkbox", { name: "Chidi" }).check();
+  await page.getByRole("button", { name: "Save class" }).click();
+  await page.getByText("Stars is saved. 1 child moved.").waitFor();
+
+  // A teacher is on Nkechi's "present" when another mark's save brings the fresh classes and the sheet
+  // regroups: that button must stay Nkechi's, not turn into Chidi's, who now comes first in Stars.
+  const aimed = other.getByRole("button", { name: "Nkechi present" });
+  await aimed.focus();
+  await other.getByRole("button", { name: "Adaeze present" }).dispatchEvent("click");
+  await checkInSaved(other);
+  await other.getByRole("region", { name: "Stars" }).getByRole("button", { name: "Chidi absent" }).waitFor();
+  expect(await other.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Nkechi present");
+  await other.keyboard.press("Enter");
+  await other.getByText("2 present · 1 absent").waitFor();
+  await checkInSaved(other);
+  await other.close();
+
+  await page.goto(app.url + `#/checkin?session=${id}`);
+  await page.getByText("2 present · 1 absent").waitFor();
+  for (const [who, status] of [["Adaeze", "present"], ["Chidi", "absent"], ["Nkechi", "present"]])
+    expect(await page.getByRole("button", { name: `${who} ${status}` }).getAttribute("aria-pressed"), who).toBe("true");
 });
 
 it("refuses class changes to a teacher without the right", async () => {

@@ -74,3 +74,7 @@ it("lists a class made on /groups on /classes, and gives a new lesson plan an en
   expect(stepOf("class")).toMatchObject({ ok: true });
   expect(stepOf("plan")).toMatchObject({ ok: true, end: expect.stringMatching(/^\d{1,2}:\d{2}$/) });
 });
+
+it("suggests reading buddies for the children present and saves them", () => {
+  expect(stepOf("buddies")).toMatchObject({ ok: true, before: "Suggested, not saved yet", a3: true, after: "Saved" });
+});

@@ -221,7 +221,7 @@ function Sheet(props: {
         const here = g.kids.filter((s) => records.get(s.student_id)?.status === "P");
         const homeCount = here.filter((s) => records.get(s.student_id)?.home_practised === true).length;
         return (
-          <section class="checkin-group vrd-card" aria-label={g.name}>
+          <section key={g.key} class="checkin-group vrd-card" aria-label={g.name}>
             <h3>{g.name}</h3>
             <p class="class-line">
               {here.length} of {g.kids.length} here · {homeCount} home
@@ -230,7 +230,7 @@ function Sheet(props: {
               {kids.map((s) => {
                 const r = records.get(s.student_id);
                 return (
-                  <li data-student={s.student_id} class={r ? `marked-${r.status}` : "unmarked"}>
+                  <li key={s.student_id} data-student={s.student_id} class={r ? `marked-${r.status}` : "unmarked"}>
                     <span class="who">
                       {s.display_name} <span class="code">{s.learner_code}</span>
                       {r?.status === "P" && r.needs_catchup_card && <span class="tag vrd-badge vrd-badge-warning"> Catch-up card</span>}
