@@ -131,8 +131,9 @@ export default function BuddiesPage() {
 
   const childRow = (id: string, role: "buddy" | "reader" | "a3") => {
     const blocked = warnings.repeats.filter(([a, b]) => a === id || b === id).map(([a, b]) => (a === id ? b : a));
+    // Keyed by child: "Make … the buddy" reorders rows, and a reused row must not carry another child's focus.
     return (
-      <li>
+      <li key={id}>
         <span>
           {name(id)}
           {role === "buddy" ? " (buddy)" : ""}
@@ -218,7 +219,7 @@ export default function BuddiesPage() {
               const members = [g.buddy_id, ...g.reader_ids];
               const repeated = warnings.repeats.some(([a, b]) => members.includes(a) && members.includes(b));
               return (
-                <li class={`buddy-group${alone || repeated ? " warn" : ""}`}>
+                <li key={g.buddy_id} class={`buddy-group${alone || repeated ? " warn" : ""}`}>
                   <h3>{`Group ${i + 1}`}</h3>
                   <ul>
                     {childRow(g.buddy_id, "buddy")}
