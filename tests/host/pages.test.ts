@@ -18,12 +18,12 @@ let stderr = "";
 beforeAll(async () => {
   if (!existsSync(testHost)) throw new Error(`${testHost} is missing; run make test-host`);
   await ensureDisplay();
-  const run = runHost(install(testHost), newHome(), "/__test__/club.html", 170000);
+  const run = runHost(install(testHost), newHome(), "/__test__/club.html", 260000);
   const code = await run.exited;
   stderr = run.stderr();
   expect(code).toBe(0);
   steps = new Map((run.messages().filter((m) => typeof m === "object") as Step[]).map((m) => [m.step, m]));
-}, 180000);
+}, 270000);
 
 afterAll(cleanUp);
 
@@ -77,4 +77,21 @@ it("lists a class made on /groups on /classes, and gives a new lesson plan an en
 
 it("suggests reading buddies for the children present and saves them", () => {
   expect(stepOf("buddies")).toMatchObject({ ok: true, before: "Suggested, not saved yet", a3: true, after: "Saved" });
+});
+
+it("places a second child from a paper sheet to L1, shown on the profile and the roster", () => {
+  expect(stepOf("paper")).toMatchObject({ ok: true, result: "Level L1", profile: "Level L1", mark: expect.stringContaining("B1") });
+});
+
+it("lets the lead teacher change the level with a reason and save the session review", () => {
+  expect(stepOf("level")).toMatchObject({ ok: true, mark: expect.stringContaining("B2") });
+  expect(stepOf("review")).toMatchObject({ ok: true, saved: true });
+});
+
+it("runs a B1 skill check from Start to the approved plan", () => {
+  expect(stepOf("skill")).toMatchObject({ ok: true, plan: "Approved", line: "Letters · gap" });
+});
+
+it("opens a skill check at once from a class note and lists it with the session's requests", () => {
+  expect(stepOf("note")).toMatchObject({ ok: true, opened: "#/student/assess", queued: "Obinna · Skill check (Now) Waiting" });
 });
