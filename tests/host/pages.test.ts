@@ -18,12 +18,12 @@ let stderr = "";
 beforeAll(async () => {
   if (!existsSync(testHost)) throw new Error(`${testHost} is missing; run make test-host`);
   await ensureDisplay();
-  const run = runHost(install(testHost), newHome(), "/__test__/club.html", 260000);
+  const run = runHost(install(testHost), newHome(), "/__test__/club.html", 200000);
   const code = await run.exited;
   stderr = run.stderr();
   expect(code).toBe(0);
   steps = new Map((run.messages().filter((m) => typeof m === "object") as Step[]).map((m) => [m.step, m]));
-}, 270000);
+}, 210000);
 
 afterAll(cleanUp);
 
@@ -83,9 +83,27 @@ it("places a second child from a paper sheet to L1, shown on the profile and the
   expect(stepOf("paper")).toMatchObject({ ok: true, result: "Level L1", profile: "Level L1", mark: expect.stringContaining("B1") });
 });
 
-it("lets the lead teacher change the level with a reason and save the session review", () => {
+it("lets the lead teacher change a level with a reason, shown on the roster", () => {
   expect(stepOf("level")).toMatchObject({ ok: true, mark: expect.stringContaining("B2") });
-  expect(stepOf("review")).toMatchObject({ ok: true, saved: true });
+});
+
+it("places a child by keys to L2, passes the made-up word check and sends the move to the lead teacher", () => {
+  expect(stepOf("keys")).toMatchObject({
+    ok: true,
+    result: "Level L2",
+    advice: "Ready → F2?",
+    blend: "Mastered · score 100",
+    sent: "Sent. The lead teacher approves it in this week’s session review (Ready to move up).",
+  });
+});
+
+it("approves the move up in the session review with a reason and saves the review", () => {
+  expect(stepOf("review")).toMatchObject({
+    ok: true,
+    moved: expect.stringMatching(/^Approved: moves to Fundamental 2 from Monday /),
+    saved: true,
+    mark: expect.stringContaining("B2"),
+  });
 });
 
 it("runs a B1 skill check from Start to the approved plan", () => {

@@ -181,6 +181,14 @@ export function PlacementPanel({ student, onStudent }: { student: Student; onStu
             </p>
           ))}
           {advice.state === "READY_TO_MOVE_UP" && texts.check_review && <p class="tag">{texts.check_review}</p>}
+          {/* Sending the move needs a passed made-up word check, so the way to run it sits beside the advice. */}
+          {advice.state === "READY_TO_MOVE_UP" && check?.state !== "PASSED" && unlock.can("assessment.run") && (
+            <p>
+              <a href={linkTo("/student/assess", { id: student.student_id, purpose: "MOVE_UP_CHECK" })}>
+                Made-up word check (30 seconds)
+              </a>
+            </p>
+          )}
           {advice.state === "READY_TO_MOVE_UP" &&
             unlock.can("promotion.flag_watch") &&
             !(student.active_flags ?? []).includes("FLAG_PROMOTION_WATCH") && (
