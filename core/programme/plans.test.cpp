@@ -344,3 +344,59 @@ TEST(PlanOps, BoundaryAnswers) {
 
 }  // namespace
 }  // namespace vrd::programme::plans
+
+namespace vrd::programme::plans {
+namespace {
+
+// The planner's bell and seat controls: defaults are not stored, the timeline and the reader follow.
+TEST(PlannerControls, ChimeAndStaffNotes) {
+  Json p = standard();  // blocks[1] is the first split: START and HALF bells
+  p = setChime(p, 1, {{"midpoint", false}, {"on_start", true}, {"midpoint_banner", "  Swap tables now  "}});
+  EXPECT_EQ(p["blocks"][1]["chime"], Json({{"midpoint", false}, {"midpoint_banner", "Swap tables now"}}));
+  EXPECT_EQ(planTiming(p, nullptr)["blocks"][1]["bells"].size(), 1u);
+  p = setChime(p, 1, {{"midpoint", true}});
+  Json bells = planTiming(p, nullptr)["blocks"][1]["bells"];
+  ASSERT_EQ(bells.size(), 2u);
+  EXPECT_EQ(bells[1]["banner"], "Swap tables now");
+  p = setChime(p, 1, {{"midpoint_banner", "   "}});
+  EXPECT_FALSE(p["blocks"][1].contains("chime"));
+  // A seat's own line replaces its default; an empty one gives the default back.
+  p = setStaffNotes(p, 3, "T2", " Sit by Chidi's table ");
+  p = setStaffNotes(p, 3, "T1", std::string(200, 'a'));
+  EXPECT_EQ(p["blocks"][3]["staff_notes"]["T1"].get<std::string>().size(), 160u);
+  Json tl = blocks::buildTimeline(p["blocks"], "3_ADULTS", nullptr);
+  EXPECT_EQ(tl["segments"][3]["label_by_seat"]["T2"], "Sit by Chidi's table");
+  EXPECT_TRUE(readPlan(p, nullptr)["ok"]);
+  p = setStaffNotes(setStaffNotes(p, 3, "T2", ""), 3, "T1", nullptr);
+  EXPECT_FALSE(p["blocks"][3].contains("staff_notes"));
+  EXPECT_EQ(setStaffNotes(p, 3, "MENTOR", "x"), p);
+  EXPECT_EQ(setChime(p, 9, {{"midpoint", false}}), p);
+}
+
+TEST(PlannerControls, SettingsSummaryOfATypeWithSettings) {
+  Json type = blocks::normaliseBlockType(
+      {{"id", "bt-rhyme"},
+       {"name", "Rhyme time"},
+       {"main", {{"kind", "CHOICE"}, {"label", "Song"}, {"options", {"Clap song", "Drum song"}}}},
+       {"fields",
+        {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}, {"value", true}},
+         {{"id", "quiet"}, {"label", "Whisper round"}, {"kind", "TOGGLE"}, {"value", false}},
+         {{"id", "words"}, {"label", "Words"}, {"kind", "SOUNDS"}},
+         {{"id", "lesson"}, {"label", "Lesson"}, {"kind", "LESSON"}},
+         {{"id", "book"}, {"label", "Book"}, {"kind", "BOOK"}}}}});
+  Json block = {{"block_type", "typed"}, {"type_id", "bt-rhyme"}};
+  EXPECT_EQ(blocks::settingsSummary(type, block), "Settings: Song: Clap song \u00b7 Loud voices \u00b7 Lesson: No lesson");
+  block["values"] = {{"main", "Drum song"},
+                     {"loud", false},
+                     {"quiet", true},
+                     {"words", {"cat", " hat "}},
+                     {"lesson", lessonRef("L04")},
+                     {"book", {{"src", "LIBRARY"}, {"story_id", "s-1"}}}};
+  EXPECT_EQ(blocks::settingsSummary(type, block),
+            "Settings: Song: Drum song \u00b7 Whisper round \u00b7 Words: cat, hat \u00b7 Lesson: L04 \u00b7 Book: A "
+            "book from Stories");
+  EXPECT_EQ(blocks::settingsSummary(blocks::catalogueRecord("break"), Json::object()), "");
+}
+
+}  // namespace
+}  // namespace vrd::programme::plans
