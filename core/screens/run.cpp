@@ -153,7 +153,8 @@ Clock replay(const Json& timeline, const Json& run, double startedAt, double now
       cursor = t;
     }
   };
-  double templateTotal = blocks::number(timeline.value("minutes_total", Json())).value_or(clk.total() / kMinute);
+  double templateTotal = timeline.is_object() ? blocks::number(timeline.value("minutes_total", Json())).value_or(0) : 0;
+  if (templateTotal <= 0) templateTotal = clk.total() / kMinute;
   for (const Event& e : eventsOf(run)) {
     if (e.at > now) continue;
     advance(e.at);
@@ -331,7 +332,8 @@ Json startRun(std::string_view tpl, const Json& startedAt, const Json& pacing, c
 Json startRunAt(std::string_view tpl, const Json& startedAt, const Json& pacing, std::string_view instanceId,
                 const Json& bySeat, const Json& options) {
   Json run = startRun(tpl, startedAt, pacing, nullptr);
-  const Json& segs = segmentsOf(timelineOfRun(nullptr, run));
+  const Json timeline = timelineOfRun(nullptr, run);
+  const Json& segs = segmentsOf(timeline);
   size_t idx = 0;
   for (size_t i = 0; i < segs.size(); ++i)
     if (blocks::strOr(segs[i], "club_instance") == instanceId) {
