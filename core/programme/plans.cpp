@@ -452,11 +452,14 @@ Json setValue(const Json& plan, long long index, std::string_view settingId, con
   Json p = plan;
   Json& b = p["blocks"][static_cast<size_t>(index)];
   Json type = blocks::typeOfBlock(configuration, b);
-  const Json* setting = nullptr;
-  for (const Json& f : type.value("fields", Json::array()))
-    if (f.value("id", Json()) == settingId) setting = &f;
-  if (settingId == "main") setting = &type["main"];
-  if (!setting) return plan;
+  // A copy: the fields list read from the type is a temporary that is gone after the loop.
+  Json found;
+  const Json fields = type.value("fields", Json::array());
+  for (const Json& f : fields)
+    if (f.is_object() && f.value("id", Json()) == settingId) found = f;
+  if (settingId == "main") found = type.value("main", Json());
+  if (!found.is_object()) return plan;
+  const Json* setting = &found;
   Json values = b.contains("values") && b["values"].is_object() ? b["values"] : Json::object();
   if (value == setting->value("value", Json()) || value.is_null())
     values.erase(std::string(settingId));

@@ -398,5 +398,25 @@ TEST(PlannerControls, SettingsSummaryOfATypeWithSettings) {
   EXPECT_EQ(blocks::settingsSummary(blocks::catalogueRecord("break"), Json::object()), "");
 }
 
+// A setting found in the type's list is used after that list is read; the value must be stored and read back.
+TEST(PlannerControls, OwnTypeValuesAreStoredAndReadBack) {
+  Json config = {{"club_block_types",
+                  {{"custom",
+                    {{{"id", "bt-rhyme"},
+                      {"name", "Rhyme time"},
+                      {"updated_at", "2026-03-01T10:00:00.000Z"},
+                      {"fields", {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}},
+                                  {{"id", "count"}, {"label", "Rounds"}, {"kind", "NUMBER"}}}}}}}}}};
+  Json p = addTypedBlock(standard(), blocks::customType(config, "bt-rhyme"), nullptr, nullptr);
+  size_t last = p["blocks"].size() - 1;
+  p = setValue(p, static_cast<long long>(last), "loud", true, config);
+  p = setValue(p, static_cast<long long>(last), "count", 3, config);
+  EXPECT_EQ(p["blocks"][last]["values"], Json({{"loud", true}, {"count", 3}}));
+  EXPECT_EQ(setValue(p, static_cast<long long>(last), "count", 300, config), p);
+  Json r = readPlan(p, config);
+  ASSERT_TRUE(r["ok"]) << r.dump();
+  EXPECT_EQ(r["plan"]["blocks"][last]["values"], Json({{"loud", true}, {"count", 3}}));
+}
+
 }  // namespace
 }  // namespace vrd::programme::plans
