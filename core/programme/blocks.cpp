@@ -735,7 +735,8 @@ Json settingDefault(const Json& type, std::string_view settingId) {
 Json settingValue(const Json& type, const Json& block, std::string_view settingId) {
   if (!type.is_object()) return nullptr;
   Json setting;
-  if (settingId == "main") setting = type.value("main", Json());
+  if (settingId == "main")
+    setting = type.value("main", Json());
   else {
     const Json fields = type.value("fields", Json::array());
     if (fields.is_array())

@@ -524,7 +524,9 @@ Json setChime(const Json& plan, long long index, const Json& changes) {
   for (const char* flag : {"on_start", "midpoint"})
     if (changes.contains(flag) && changes[flag].is_boolean()) chime[flag] = changes[flag];
   if (changes.contains("midpoint_banner")) {
-    std::string t = (changes["midpoint_banner"].is_string() ? text::cutCodePoints(text::trim(changes["midpoint_banner"].get<std::string>()), 120) : std::string());
+    std::string t = (changes["midpoint_banner"].is_string()
+                         ? text::cutCodePoints(text::trim(changes["midpoint_banner"].get<std::string>()), 120)
+                         : std::string());
     if (t.empty())
       chime.erase("midpoint_banner");
     else

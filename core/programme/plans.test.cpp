@@ -331,7 +331,8 @@ TEST(PlanOps, BoundaryAnswers) {
   // A long chain of parts from elsewhere is read without deep recursion, only as far as a plan can hold.
   Json parts = Json::array();
   for (int i = 0; i < 20000; ++i)
-    parts.push_back({{"id", "p" + std::to_string(i)}, {"track", "B1"}, {"after", i == 0 ? "" : "p" + std::to_string(i - 1)}});
+    parts.push_back(
+        {{"id", "p" + std::to_string(i)}, {"track", "B1"}, {"after", i == 0 ? "" : "p" + std::to_string(i - 1)}});
   Json chain =
       Json::parse(api::call("programme.classParts", text::stringify(Json::array({Json::array(), parts, "B1", "B1"}))));
   ASSERT_EQ(chain["ok"], true);
@@ -385,7 +386,8 @@ TEST(PlannerControls, SettingsSummaryOfATypeWithSettings) {
          {{"id", "lesson"}, {"label", "Lesson"}, {"kind", "LESSON"}},
          {{"id", "book"}, {"label", "Book"}, {"kind", "BOOK"}}}}});
   Json block = {{"block_type", "typed"}, {"type_id", "bt-rhyme"}};
-  EXPECT_EQ(blocks::settingsSummary(type, block), "Settings: Song: Clap song \u00b7 Loud voices \u00b7 Lesson: No lesson");
+  EXPECT_EQ(blocks::settingsSummary(type, block),
+            "Settings: Song: Clap song \u00b7 Loud voices \u00b7 Lesson: No lesson");
   block["values"] = {{"main", "Drum song"},
                      {"loud", false},
                      {"quiet", true},
@@ -405,8 +407,9 @@ TEST(PlannerControls, OwnTypeValuesAreStoredAndReadBack) {
                     {{{"id", "bt-rhyme"},
                       {"name", "Rhyme time"},
                       {"updated_at", "2026-03-01T10:00:00.000Z"},
-                      {"fields", {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}},
-                                  {{"id", "count"}, {"label", "Rounds"}, {"kind", "NUMBER"}}}}}}}}}};
+                      {"fields",
+                       {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}},
+                        {{"id", "count"}, {"label", "Rounds"}, {"kind", "NUMBER"}}}}}}}}}};
   Json p = addTypedBlock(standard(), blocks::customType(config, "bt-rhyme"), nullptr, nullptr);
   size_t last = p["blocks"].size() - 1;
   p = setValue(p, static_cast<long long>(last), "loud", true, config);

@@ -16,7 +16,7 @@ namespace blocks = programme::blocks;
 constexpr double kMinute = 60000.0;
 constexpr size_t kMaxEvents = 2000;  // a run from another device is read only this far
 
-const char* const kKinds[] = {"PAUSE",     "RESUME", "SKIP",     "EXTEND_5", "EXTEND_1",
+const char* const kKinds[] = {"PAUSE",     "RESUME", "SKIP",       "EXTEND_5", "EXTEND_1",
                               "SHORTEN_5", "FIT_TO", "FIT_TO_END", "GOTO"};
 bool isKind(std::string_view k) {
   for (const char* c : kKinds)
@@ -465,7 +465,8 @@ Json fitDurations(const Json& items, double total) {
   std::vector<It> list;
   if (items.is_array())
     for (const Json& i : items) {
-      long long mn = blocks::whole(i.value("min", Json())).value_or(1), mx = blocks::whole(i.value("max", Json())).value_or(90);
+      long long mn = blocks::whole(i.value("min", Json())).value_or(1),
+                mx = blocks::whole(i.value("max", Json())).value_or(90);
       if (mx < mn) mx = mn;
       list.push_back({std::max(0.0, blocks::number(i.value("weight", Json())).value_or(0)), mn, mx, mn});
     }

@@ -18,7 +18,8 @@ Json at(int min, int sec = 0) {
 }
 
 Json block(const char* id, const char* type, int minutes, bool locked = false) {
-  Json b = {{"instance_id", id}, {"block_type", type}, {"enabled", true}, {"duration_min", minutes}, {"locked", locked}};
+  Json b = {
+      {"instance_id", id}, {"block_type", type}, {"enabled", true}, {"duration_min", minutes}, {"locked", locked}};
   if (std::string(type) == "station_split") b["content"] = {{"left_group", "B1"}};
   return b;
 }
@@ -29,7 +30,8 @@ Json pacing(bool lockTail = false) {
           {"staff_mode", "3_ADULTS"},
           {"blocks",
            {block("silent_signal-1", "silent_signal", 5), block("buddy_reading-1", "buddy_reading", 25),
-            block("storytelling-1", "storytelling", 30, lockTail), block("learning_game-1", "learning_game", 18, lockTail)}}};
+            block("storytelling-1", "storytelling", 30, lockTail),
+            block("learning_game-1", "learning_game", 18, lockTail)}}};
 }
 
 struct Lesson {
@@ -143,8 +145,9 @@ TEST(RunClock, FinishedRunsRefuseAndReportNoCurrentPart) {
 TEST(RunClock, EventDrivenRunsMoveOnlyByGoto) {
   Json run = startRun("CLUB_120", at(0), nullptr, {{"event_driven", true}, {"by_seat", "T2"}});
   EXPECT_EQ(run["pacing"]["preset_id"], "club_standard_120");
-  EXPECT_EQ(run["events"][0], Json({{"kind", "GOTO"}, {"at", at(0)}, {"by_seat", "T2"}, {"block", 0},
-                                    {"instance_id", "silent_signal-1"}}));
+  EXPECT_EQ(
+      run["events"][0],
+      Json({{"kind", "GOTO"}, {"at", at(0)}, {"by_seat", "T2"}, {"block", 0}, {"instance_id", "silent_signal-1"}}));
   Json tl = timelineOfRun(nullptr, run);
   ASSERT_EQ(tl["segments"].size(), 6u);
   EXPECT_EQ(runAction(tl, run, "PAUSE", at(1), "T1", nullptr), run);
@@ -167,7 +170,9 @@ TEST(RunClock, EventDrivenRunsMoveOnlyByGoto) {
 TEST(RunClock, OddRunsFromOtherDevicesAreReadTolerantly) {
   Lesson r;
   Json odd = r.run;
-  odd["events"] = {{{"kind", "SKIP"}, {"at", "yesterday"}}, 5, {{"kind", "DANCE"}, {"at", at(1)}},
+  odd["events"] = {{{"kind", "SKIP"}, {"at", "yesterday"}},
+                   5,
+                   {{"kind", "DANCE"}, {"at", at(1)}},
                    {{"kind", "PAUSE"}, {"at", at(10)}, {"by_seat", nullptr}}};
   Json s = runState(r.timeline, odd, at(20));
   EXPECT_EQ(s["status"], "PAUSED");

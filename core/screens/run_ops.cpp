@@ -43,7 +43,8 @@ VRD_OP("screens.runState", 3, 3, "(timeline, run, now)",
        [](const Args& a) -> Json { return runState(a.at(0), a.at(1), instantArg(a, 2, "now")); });
 VRD_OP("screens.fitDurations", 2, 2, "(items, total)",
        [](const Args& a) -> Json { return fitDurations(a.arr(0, "items"), a.num(1, "total")); });
-VRD_OP("screens.formatClock", 1, 1, "(seconds)", [](const Args& a) -> Json { return formatClock(a.num(0, "seconds")); });
+VRD_OP("screens.formatClock", 1, 1, "(seconds)",
+       [](const Args& a) -> Json { return formatClock(a.num(0, "seconds")); });
 
 }  // namespace
 }  // namespace vrd::screens
