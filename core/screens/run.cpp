@@ -54,11 +54,18 @@ const Json& looseLimits() {
   return l;
 }
 
-const Json& segmentsOf(const Json& timeline) {
-  static const Json none = Json::array();
-  if (!timeline.is_object()) return none;
+// A timeline holds at most 40 blocks; one from elsewhere is read only this far, so a run stays quick.
+constexpr size_t kMaxSegments = 100;
+Json segmentsOf(const Json& timeline) {
+  Json out = Json::array();
+  if (!timeline.is_object()) return out;
   auto it = timeline.find("segments");
-  return it != timeline.end() && it->is_array() ? *it : none;
+  if (it == timeline.end() || !it->is_array()) return out;
+  for (const Json& s : *it) {
+    if (out.size() == kMaxSegments) break;
+    out.push_back(s.is_object() ? s : Json::object());
+  }
+  return out;
 }
 
 double minutesOf(const Json& seg, const char* key) { return blocks::number(seg.value(key, Json())).value_or(0); }
@@ -215,9 +222,10 @@ Json timedEvents(const Json& timeline, const Clock& clk) {
   for (size_t i = 0; i < n; ++i) {
     double s = clk.start(i), e = clk.end(i);
     const Json& seg = segs[i];
+    size_t rung = 0;  // a block rings at most two bells; more from elsewhere are not read
     if (seg.contains("club_bells") && seg["club_bells"].is_array())
       for (const Json& b : seg["club_bells"]) {
-        if (!b.is_object()) continue;
+        if (!b.is_object() || ++rung > 4) continue;
         Json extra = {{"bell", b.value("id", Json())}};
         if (b.value("banner", Json()).is_string()) extra["banner"] = b["banner"];
         if (b.value("moment", Json()) == "START")
@@ -229,6 +237,7 @@ Json timedEvents(const Json& timeline, const Clock& clk) {
   }
   if (timeline.is_object() && timeline.value("events", Json()).is_array() && n > 0)
     for (const Json& te : timeline["events"]) {
+      if (evs.size() > 4 * kMaxSegments + 200) break;
       auto atMin = blocks::number(te.value("at_min", Json()));
       if (!atMin || !te.value("kind", Json()).is_string()) continue;
       size_t j = 0;
@@ -322,7 +331,8 @@ Json startRun(std::string_view tpl, const Json& startedAt, const Json& pacing, c
     Json bySeat = options.value("by_seat", Json());
     Json ev = {{"kind", "GOTO"}, {"at", startedAt}, {"by_seat", bySeat}, {"block", 0}};
     Json t = timelineOfRun(nullptr, run);
-    if (!segmentsOf(t).empty()) ev["instance_id"] = segmentsOf(t)[0].value("club_instance", Json());
+    const Json segs = segmentsOf(t);
+    if (!segs.empty()) ev["instance_id"] = segs[0].value("club_instance", Json());
     if (ev["instance_id"].is_null()) ev.erase("instance_id");
     run["events"].push_back(ev);
   }
