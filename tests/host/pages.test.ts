@@ -70,9 +70,14 @@ it("places a child by touch through three early stops to L0, shown on the child'
   expect(stepOf("place")).toMatchObject({ ok: true, result: "Level L0", profile: "Level L0" });
 });
 
-it("lists a class made on /groups on /classes, and gives a new lesson plan an end clock", () => {
+it("lists a class made on /groups on /classes, gives a new lesson plan an end clock and starts its run clock", () => {
   expect(stepOf("class")).toMatchObject({ ok: true });
-  expect(stepOf("plan")).toMatchObject({ ok: true, end: expect.stringMatching(/^\d{1,2}:\d{2}$/) });
+  expect(stepOf("plan")).toMatchObject({
+    ok: true,
+    end: expect.stringMatching(/^\d{1,2}:\d{2}$/),
+    run: expect.stringMatching(/^Part 1 of \d+$/),
+    left: expect.stringMatching(/^\d+:\d{2} left$/),
+  });
 });
 
 it("suggests reading buddies for the children present and saves them", () => {

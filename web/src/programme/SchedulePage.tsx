@@ -76,6 +76,7 @@ import {
   SEAT_LABEL,
   type ClassInfo,
 } from "./planData";
+import { AdultsControl, BlockExtras, settingsLine } from "./PlanControls";
 
 const MAX_FILE_BYTES = 4 * 1024 * 1024;
 const PART_KINDS: [ClassPartKind, string][] = [
@@ -266,6 +267,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
           </select>
         </label>
       </div>
+      <AdultsControl plan={plan} edit={edit} />
       <section class="timing" aria-label="Timing">
         <p>
           <strong>{plan.schedule_name}</strong> · {plan.start_clock}–<span class="end-clock">{timing.end_clock}</span> ·{" "}
@@ -291,6 +293,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
           const station = plan.blocks.slice(0, i).filter((x) => x.block_type === "station_split" && x.enabled).length;
           const seats = seatNotes(b, station, plan.staff_mode);
           const script = scriptLines(b, plan.staff_mode);
+          const summary = settingsLine(config, b);
           const cardProblems =
             b.block_type === "custom_card" || b.block_type === "one_to_one_tests"
               ? customCardProblems(b.content ?? {}, `Part ${i + 1} (${b.block_type === "custom_card" ? "custom card" : "quiet activity card"})`)
@@ -350,7 +353,9 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
                   Bells: {t.bells.map((bell) => `${bell.clock}${bell.banner ? ` “${bell.banner}”` : ""}`).join(", ")}
                 </p>
               )}
+              {summary && <p class="settings-line">{summary}</p>}
               <BlockSettings block={b} index={i} edit={edit} />
+              <BlockExtras plan={plan} block={b} index={i} station={station} config={config} edit={edit} />
               {cardProblems.map((m) => (
                 <p class="field-error" role="alert">
                   {m}
