@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assess/mastery.hpp"
+#include "assess/notes.hpp"
 #include "assess/queue.hpp"
 #include "assess/waves.hpp"
 #include "programme/calendar.hpp"
@@ -160,6 +161,36 @@ const Json* lastSessionBefore(const Json& sessions, const Json& current, const s
   return best;
 }
 
+// The checks teachers asked for in class and that are still waiting, per child and kind ("TYPE1_TARL" for a
+// placement, "TYPE2_EGRA" for a skill check): the newest note of each. A note from a later week than the
+// page's, or one asked for next week in this very week, is not due yet.
+std::map<std::string, std::map<std::string, const Json*>> nominations(const Json& notes, const Json& week) {
+  std::map<std::string, std::map<std::string, const Json*>> out;
+  if (!notes.is_array()) return out;
+  const auto w = wholeOf(week);
+  for (const Json& n : notes) {
+    if (!n.is_object() || !n.contains("trigger") || !n["trigger"].is_object()) continue;
+    const Json& tr = n["trigger"];
+    const std::string type = strOf(tr, "type");
+    if ((type != "TYPE1_TARL" && type != "TYPE2_EGRA") || strOf(tr, "status") != "QUEUED") continue;
+    if (!roster::hasStr(n, "student_id")) continue;
+    if (w && n.contains("week_number")) {
+      const auto nw = wholeOf(n["week_number"]);
+      if (nw && (*nw > *w || (*nw == *w && strOf(tr, "mode") == "QUEUE_NEXT_WEEK"))) continue;
+    }
+    const Json*& slot = out[strOf(n, "student_id")][type];
+    if (!slot || text::compareUtf16(strOf(n, "recorded_at"), strOf(*slot, "recorded_at")) > 0) slot = &n;
+  }
+  return out;
+}
+
+std::string teacherName(const Json& teachers, const std::string& id) {
+  if (teachers.is_array())
+    for (const Json& t : teachers)
+      if (strOf(t, "teacher_id") == id) return strOf(t, "display_name");
+  return "";
+}
+
 }  // namespace
 
 Json toAssessView(const Json& input) {
@@ -194,6 +225,20 @@ Json toAssessView(const Json& input) {
   const std::vector<const Json*> active = activeChildren(students);
   std::map<std::string, const Json*> byId;
   for (const Json* s : active) byId[strOf(*s, "student_id")] = s;
+
+  const auto nominated = nominations(arrayOr(in, "notes"), week);
+  auto nominationOf = [&](const std::string& id, const char* type) -> const Json* {
+    auto it = nominated.find(id);
+    if (it == nominated.end()) return nullptr;
+    auto jt = it->second.find(type);
+    return jt == it->second.end() ? nullptr : jt->second;
+  };
+  auto nominationText = [&](const Json& note) {
+    const std::string said = strOf(note, "note");
+    return Json{{"detail", said.empty() ? "Suggested in class" : said},
+                {"by", teacherName(arrayOr(in, "teachers"), strOf(note, "observer_teacher_id"))},
+                {"observation_id", strOf(note, "id")}};
+  };
 
   // Big-assessment to-dos: due in the round now open, or joined after this cycle's start round.
   std::set<std::string> bigDue, lateDue;
@@ -317,13 +362,37 @@ Json toAssessView(const Json& input) {
                  {"half", halfOf.count(id) ? Json(halfOf[id]) : Json(nullptr)},
                  {"start", start}};
     }
-    return Json{{"kind", "PLACEMENT"},
-                {"reason", tier.empty() ? Json(nullptr) : Json(tier)},
-                {"reason_text", tier.empty() ? Json("Placement") : labels[tier]["short"]},
-                {"detail", tier.empty() ? Json("") : Json(queueReason(entry))},
-                {"form_id", form},
-                {"status", status["status"]},
-                {"start", start}};
+    Json todo = {{"kind", "PLACEMENT"},
+                 {"reason", tier.empty() ? Json(nullptr) : Json(tier)},
+                 {"reason_text", tier.empty() ? Json("Placement") : labels[tier]["short"]},
+                 {"detail", tier.empty() ? Json("") : Json(queueReason(entry))},
+                 {"by", nullptr},
+                 {"form_id", form},
+                 {"status", status["status"]},
+                 {"start", start}};
+    // A placement a teacher asked for in class says so, whatever the queue's reason would be.
+    if (const Json* note = nominationOf(id, "TYPE1_TARL")) {
+      const Json t = nominationText(*note);
+      todo["reason"] = "NOMINATED";
+      todo["reason_text"] = "Teacher nominated";
+      todo["detail"] = t["detail"];
+      todo["by"] = t["by"];
+    }
+    return todo;
+  };
+  auto skillTodo = [&](const std::string& id) -> Json {
+    const Json* note = nominationOf(id, "TYPE2_EGRA");
+    if (!note) return nullptr;
+    const Json t = nominationText(*note);
+    const Json route = launchRouteFor(*note, sessionId.is_string() ? sessionId.get<std::string>() : "");
+    return {{"kind", "SKILL"},
+            {"reason", "NOMINATED"},
+            {"reason_text", "Teacher nominated"},
+            {"detail", t["detail"]},
+            {"by", t["by"]},
+            {"form_id", nullptr},
+            {"status", nullptr},
+            {"start", {{"label", "Start skill check"}, {"route", route["path"]}, {"query", route["query"]}}}};
   };
   auto bigTodo = [&](const std::string& id) -> Json {
     Json q = {{"student", id}};
@@ -351,7 +420,9 @@ Json toAssessView(const Json& input) {
     Json todos = Json::array();
     Json big = bigTodo(id);
     if (!big.is_null()) todos.push_back(big);
-    if (placement) {
+    Json skill = skillTodo(id);
+    if (!skill.is_null()) todos.push_back(skill);
+    if (placement || nominationOf(id, "TYPE1_TARL")) {
       Json row;
       todos.push_back(placementTodo(id, later ? nullptr : &row));
       if (!later) rows.push_back(row);
@@ -371,7 +442,7 @@ Json toAssessView(const Json& input) {
   for (const std::string& id : restIds) card(id, true, placements);
   for (const Json* s : byCodeOrder(active)) {
     const std::string id = strOf(*s, "student_id");
-    if (bigDue.count(id) || lateDue.count(id)) card(id, true, false);
+    if (bigDue.count(id) || lateDue.count(id) || nominated.count(id)) card(id, true, false);
   }
   out["rows"] = rows;
   out["cards"] = cards;

@@ -271,3 +271,70 @@ TEST(BigTab, ListsRoundAndLateJoiners) {
   EXPECT_EQ(ids(between["late"]), std::vector<std::string>{"c"});
   EXPECT_EQ(bigTabView({{"week", 6}, {"students", students}})["enabled"], false);
 }
+
+TEST(ToAssess, TeacherNominatedChecks) {
+  // Waiting class-note requests become to-dos; settled, cancelled and not-yet-due ones do not.
+  auto note = [](const char* id, const char* student, const char* type, const char* status, int week,
+                 const char* at, Json extra = Json::object()) {
+    Json n = {{"id", id},
+              {"student_id", student},
+              {"week_number", week},
+              {"session_id", "s" + std::to_string(week)},
+              {"recorded_at", at},
+              {"observer_teacher_id", "t1"},
+              {"trigger",
+               {{"type", type}, {"mode", "QUEUE_FOR_BUDDY"}, {"status", status}, {"prefill_subtests", Json::array()}}}};
+    n.update(extra, true);
+    return n;
+  };
+  Json notes = Json::array({
+      note("n1", "b", "TYPE2_EGRA", "QUEUED", 4, "2026-01-24T10:00:00.000Z",
+           {{"note", "Mixes b and d"}, {"trigger", {{"prefill_subtests", {"subtest1_letters"}}}}}),
+      note("n7", "b", "TYPE2_EGRA", "QUEUED", 3, "2026-01-17T10:00:00.000Z", {{"note", "older"}}),
+      note("n2", "c", "TYPE1_TARL", "QUEUED", 5, "2026-01-31T09:30:00.000Z", {{"observer_teacher_id", "t9"}}),
+      note("n3", "a", "TYPE2_EGRA", "DONE", 4, "2026-01-24T10:00:00.000Z"),
+      note("n4", "a", "TYPE1_TARL", "QUEUED", 6, "2026-02-07T10:00:00.000Z"),
+      note("n5", "b", "TYPE1_TARL", "QUEUED", 5, "2026-01-31T09:30:00.000Z",
+           {{"trigger", {{"mode", "QUEUE_NEXT_WEEK"}}}}),
+      note("n6", "c", "TYPE2_EGRA", "CANCELLED", 4, "2026-01-24T10:00:00.000Z"),
+      note("n8", "d", "TYPE2_EGRA", "QUEUED", 4, "2026-01-24T10:00:00.000Z"),
+  });
+  Json s5 = session("s5", 5, "2026-01-31", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "A"}}),
+                    Json::array({"a"}));
+  Json view = toAssessView({{"session", s5},
+                            {"students", Json::array({child("a", "C01"), child("b", "C02"), child("c", "C03"),
+                                                      child("d", "C04")})},
+                            {"sessions", Json::array({s5})},
+                            {"assessments", Json::array()},
+                            {"config", kTwo},
+                            {"notes", notes},
+                            {"teachers", Json::array({{{"teacher_id", "t1"}, {"display_name", "Ms Ada"}}})}});
+  EXPECT_EQ(ids(view["cards"]), (std::vector<std::string>{"a", "b", "c", "d"}));
+  struct Want {
+    const char* child;
+    std::vector<std::string> kinds;  // "KIND/reason"
+  } want[] = {{"a", {"PLACEMENT/NEW"}},
+              {"b", {"SKILL/NOMINATED", "PLACEMENT/NEW"}},
+              {"c", {"PLACEMENT/NOMINATED"}},
+              {"d", {"SKILL/NOMINATED"}}};
+  for (size_t i = 0; i < 4; ++i) {
+    std::vector<std::string> got;
+    for (const Json& t : view["cards"][i]["todos"])
+      got.push_back(t["kind"].get<std::string>() + "/" + t["reason"].get<std::string>());
+    EXPECT_EQ(got, want[i].kinds) << want[i].child;
+  }
+  // The newest request's note and the teacher's name; the start opens the skill check with its parts.
+  const Json& skill = view["cards"][1]["todos"][0];
+  EXPECT_EQ(skill["reason_text"], "Teacher nominated");
+  EXPECT_EQ(skill["detail"], "Mixes b and d");
+  EXPECT_EQ(skill["by"], "Ms Ada");
+  EXPECT_EQ(skill["start"], Json({{"label", "Start skill check"},
+                                  {"route", "/student/assess"},
+                                  {"query", {{"id", "b"}, {"obs", "n1"}, {"prefill", "subtest1_letters"}}}}));
+  // Without a note: "Suggested in class"; an unknown teacher gives no name. The placement starts as usual.
+  const Json& placement = view["cards"][2]["todos"][0];
+  EXPECT_EQ(placement["detail"], "Suggested in class");
+  EXPECT_EQ(placement["by"], "");
+  EXPECT_EQ(placement["start"]["label"], "Start placement");
+  EXPECT_EQ(view["cards"][3]["later"], true);
+}

@@ -1,5 +1,5 @@
 // The testing pages in Chromium: To assess after check-in, the week-1 halves, catch-up the week after, the
-// list updated while another window takes check-ins, the big assessment's round windows on the club
+// list updated while another window takes check-ins, the checks teachers asked for in class, the big assessment's round windows on the club
 // settings, and a Baseline done twice counted once when the rounds are compared.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { cpSync, mkdtempSync } from "node:fs";
@@ -24,13 +24,16 @@ afterAll(async () => app?.close());
 type Rec = Record<string, unknown>;
 type Tables = Record<"students" | "classSessions" | "assessments" | "cohorts", Rec[]>;
 
-/** Reads every record of the main tables through the store page (and optionally adds assessments first). */
-async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
+/**
+ * Reads every record of the main tables through the store page (and optionally adds assessments and class
+ * notes first; a note without an observer gets the signed-in teacher).
+ */
+async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = []): Promise<Tables> {
   const store = await page.context().newPage();
   await store.goto(app.url + "store.html");
   await store.evaluate(() => window.storeTest.ready);
   const tables = await store.evaluate(
-    async ({ pin, add }) => {
+    async ({ pin, add, notes }) => {
       type Table = { list(): Promise<Record<string, unknown>[]>; put(r: Record<string, unknown>): Promise<unknown> };
       const { RecordStore } = window.storeTest.store;
       const s = new RecordStore() as unknown as {
@@ -40,11 +43,13 @@ async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
         classSessions: Table;
         assessments: Table;
         cohorts: Table;
+        liveObservations: Table;
       };
       const [t] = await s.listTeachersForLogin();
       await s.unlock(t!.teacher_id, pin);
       const [cohort] = await s.cohorts.list();
       for (const a of add) await s.assessments.put({ cohort_id: cohort!.cohort_id, ...a });
+      for (const n of notes) await s.liveObservations.put({ cohort_id: cohort!.cohort_id, observer_teacher_id: t!.teacher_id, ...n });
       return {
         students: await s.students.list(),
         classSessions: await s.classSessions.list(),
@@ -52,7 +57,7 @@ async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
         cohorts: await s.cohorts.list(),
       };
     },
-    { pin: PIN, add },
+    { pin: PIN, add, notes },
   );
   await store.close();
   return tables as Tables;
@@ -273,4 +278,64 @@ it("refuses overlapping round windows, and counts a Baseline done twice once whe
   await page.goto(app.url + "#/waves");
   await page.locator(".asm-round").first().waitFor();
   await page.screenshot({ path: "build/waves-390.png", fullPage: true });
+});
+
+it("shows the skill check and the placement a teacher asked for in class, and starts the skill check", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Obi" }, { name: "Ngozi" }, { name: "Emeka" }]);
+  const id = await newSession(page, localDate(0));
+  await checkIn(page, id, "all");
+  const week = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!.week_number;
+  const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
+
+  // Ngozi: a skill check on letters with a note; Emeka: a placement without one; Obi: a request already done.
+  const note = (noteId: string, child: string, type: string, status: string, extra: Rec = {}): Rec => ({
+    id: noteId,
+    student_id: ids.get(child),
+    session_id: id,
+    week_number: week,
+    lesson_ref: null,
+    device_id: "dev",
+    recorded_at: `${localDate(0)}T09:30:00.000Z`,
+    signal_type: "SUSPECTED_GAP",
+    skill_domains: ["letters"],
+    tags: ["letter_b_d"],
+    suspected_items: { letters: ["b", "d"], phonemes: [], words: [], grammar: [] },
+    trigger: {
+      type,
+      mode: "QUEUE_FOR_BUDDY",
+      prefill_subtests: type === "TYPE2_EGRA" ? ["subtest1_letters"] : [],
+      status,
+    },
+    ...extra,
+  });
+  await viaStore(page, [], [
+    note("obs-ngozi", "Ngozi", "TYPE2_EGRA", "QUEUED", { note: "Mixes b and d on the chart" }),
+    note("obs-emeka", "Emeka", "TYPE1_TARL", "QUEUED"),
+    note("obs-obi", "Obi", "TYPE2_EGRA", "DONE"),
+  ]);
+
+  await page.goto(app.url + "#/assessment");
+  const ngozi = card(page, "Ngozi");
+  await ngozi.getByText("Skill check", { exact: true }).waitFor();
+  await ngozi.getByText("Mixes b and d on the chart").waitFor();
+  await ngozi.getByText("Ada", { exact: true }).waitFor();
+  // The skill check comes before the placement on the card.
+  expect(await ngozi.locator(".asm-kind").allTextContents()).toEqual(["Skill check", "Placement"]);
+  const emeka = card(page, "Emeka");
+  await emeka.getByText("Teacher nominated").waitFor();
+  await emeka.getByText("Suggested in class").waitFor();
+  expect(await emeka.locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
+  expect(await card(page, "Obi").locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
+  await page.screenshot({ path: "build/assessment-nominated-1366.png", fullPage: true });
+  await page.setViewportSize({ width: 390, height: 844 });
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/assessment-nominated-390.png", fullPage: true });
+
+  // Start opens the skill check for the note with its parts.
+  await page.getByRole("button", { name: "Start skill check: Ngozi" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/student/assess?"));
+  const q = await page.evaluate(() => Object.fromEntries(new URLSearchParams(location.hash.split("?")[1])));
+  expect(q).toEqual({ id: ids.get("Ngozi"), obs: "obs-ngozi", prefill: "subtest1_letters" });
 });
