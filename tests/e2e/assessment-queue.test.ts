@@ -339,3 +339,86 @@ it("shows the skill check and the placement a teacher asked for in class, and st
   const q = await page.evaluate(() => Object.fromEntries(new URLSearchParams(location.hash.split("?")[1])));
   expect(q).toEqual({ id: ids.get("Ngozi"), obs: "obs-ngozi", prefill: "subtest1_letters" });
 });
+
+/** A finished big assessment as the run stores it: the gate's placement result and the round's scores. */
+function bigRun(id: string, student: string, wave: "BASELINE" | "MIDLINE", week: number, level: string, rates: [number, number, number]): Rec {
+  // Sixty seconds with no wrong item: the rate is the number read.
+  const timed = (n: number): Rec => ({
+    skipped_by_rule: false,
+    early_stop: false,
+    elapsed_sec: 60,
+    last_item_index: n,
+    incorrect_indices: [],
+    correct_count: n,
+    rate_per_min: n,
+  });
+  return completed(id, student, week, {
+    form_id: "WAVE_A",
+    source: "APP",
+    class_session_id: null,
+    path: [],
+    verbal_assent_granted: true,
+    tag_counts: {},
+    duration_sec: 600,
+    computed_result: { assigned_level: level, recommended_group: null, diagnostic_flags: [], promotion_eligible: false },
+    wave: {
+      wave,
+      form_id: "WAVE_A",
+      letter: timed(rates[0]),
+      nonword: timed(rates[1]),
+      orf: timed(rates[2]),
+      comprehension: { asked: 2, correct: 1, items: [] },
+      rti_profile: rates[2] <= 0 ? "NONREADER" : rates[2] <= 20 ? "BEGINNER" : "INSTRUCTIONAL",
+      l1_flags: [],
+      note: "",
+    },
+  });
+}
+
+it("compares the Baseline and Midline rounds: mean rates, their change and the level moves", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Uche" }, { name: "Nneka" }, { name: "Obi" }, { name: "Chika" }]);
+  await page.goto(app.url + "#/settings/cohort");
+  await page.getByRole("checkbox", { name: /^Run the big assessment/ }).check();
+  await page.getByRole("button", { name: "Save" }).click();
+  await page.getByText("Settings saved.").waitFor();
+  const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
+  const child = (n: string) => ids.get(n)!;
+
+  // Uche moves up a level, Nneka stays, Obi drops one; Chika took only the Baseline.
+  await viaStore(page, [
+    bigRun("u-b", child("Uche"), "BASELINE", 1, "L1", [20, 5, 10]),
+    bigRun("n-b", child("Nneka"), "BASELINE", 1, "L2", [30, 10, 30]),
+    bigRun("o-b", child("Obi"), "BASELINE", 2, "L3", [40, 15, 40]),
+    bigRun("c-b", child("Chika"), "BASELINE", 1, "L0", [0, 0, 0]),
+    bigRun("u-m", child("Uche"), "MIDLINE", 12, "L2", [30, 4, 25]),
+    bigRun("n-m", child("Nneka"), "MIDLINE", 12, "L2", [30, 8, 36]),
+    bigRun("o-m", child("Obi"), "MIDLINE", 13, "L2", [30, 12, 34]),
+  ]);
+  await page.goto(app.url + "#/waves");
+  const round = (label: string) => page.locator(".asm-round").filter({ hasText: label });
+  await round("Midline (week 12)").getByText("children tested").waitFor();
+  expect(await round("Baseline (week 1)").locator("p").first().textContent()).toBe("4 children tested");
+  expect(await round("Midline (week 12)").locator("p").first().textContent()).toBe("3 children tested");
+
+  const pair = page.locator(".asm-pair").filter({ has: page.getByRole("heading", { name: "Baseline → Midline" }) });
+  await pair.getByText("3 children took both rounds · 1 up, 1 same, 1 down").waitFor();
+  // Means over the three children with both rounds (Chika's Baseline is left out of the pair).
+  const means = async (name: string) => pair.getByRole("row", { name: new RegExp(`^${name}`) }).locator("td").allTextContents();
+  expect(await means("Letters")).toEqual(["30", "30", "no change"]);
+  expect(await means("Made-up words")).toEqual(["10", "8", "−2"]);
+  expect(await means("Passage")).toEqual(["26.7", "31.7", "+5"]);
+  const moves = pair.getByRole("table", { name: "Level moves Baseline → Midline" });
+  const row = async (level: string) => moves.getByRole("row", { name: new RegExp(`^${level} `) }).locator("td").allTextContents();
+  expect(await row("L1")).toEqual(["0", "0", "1", "0", "0"]);
+  expect(await row("L2")).toEqual(["0", "0", "1", "0", "0"]);
+  expect(await row("L3")).toEqual(["0", "0", "1", "0", "0"]);
+  // Nobody has an Endline yet.
+  const later = page.locator(".asm-pair").filter({ has: page.getByRole("heading", { name: "Midline → Endline" }) });
+  await later.getByText("0 children took both rounds").waitFor();
+  await page.screenshot({ path: "build/waves-pair-1366.png", fullPage: true });
+  await page.setViewportSize({ width: 390, height: 844 });
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/waves-pair-390.png", fullPage: true });
+});
