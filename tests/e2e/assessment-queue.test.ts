@@ -330,6 +330,9 @@ it("shows the skill check and the placement a teacher asked for in class, and st
   expect(await card(page, "Obi").locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
   await page.screenshot({ path: "build/assessment-nominated-1366.png", fullPage: true });
   await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(app.url + "#/assessment/placement");
+  await page.goto(app.url + "#/assessment");
+  await card(page, "Ngozi").getByText("Skill check", { exact: true }).waitFor();
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
   await page.screenshot({ path: "build/assessment-nominated-390.png", fullPage: true });
 
@@ -418,7 +421,11 @@ it("compares the Baseline and Midline rounds: mean rates, their change and the l
   const later = page.locator(".asm-pair").filter({ has: page.getByRole("heading", { name: "Midline → Endline" }) });
   await later.getByText("0 children took both rounds").waitFor();
   await page.screenshot({ path: "build/waves-pair-1366.png", fullPage: true });
+  // On a phone the frame changes its layout after the resize: wait for it before measuring.
   await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(app.url + "#/assessment/big");
+  await page.goto(app.url + "#/waves");
+  await page.locator(".asm-pair").first().waitFor();
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
   await page.screenshot({ path: "build/waves-pair-390.png", fullPage: true });
 });
