@@ -10,9 +10,11 @@
 
 #include "assess/mastery.hpp"
 #include "assess/notes.hpp"
+#include "assess/placement.hpp"
 #include "assess/queue.hpp"
 #include "assess/waves.hpp"
 #include "programme/calendar.hpp"
+#include "programme/course.hpp"
 #include "roster/config.hpp"
 #include "roster/util.hpp"
 #include "text/number.hpp"
@@ -223,6 +225,7 @@ Json toAssessView(const Json& input) {
   out["notice"] = nullptr;
 
   const std::vector<const Json*> active = activeChildren(students);
+  const auto byChildAll = assessmentsByChild(assessments);
   std::map<std::string, const Json*> byId;
   for (const Json* s : active) byId[strOf(*s, "student_id")] = s;
 
@@ -239,6 +242,32 @@ Json toAssessView(const Json& input) {
                 {"by", teacherName(arrayOr(in, "teachers"), strOf(note, "observer_teacher_id"))},
                 {"observation_id", strOf(note, "id")}};
   };
+
+  // Skill checks the placements call for: the check before a move-up not done yet, or a child flagged for a
+  // closer look with no skill check since that placement.
+  const Json& diagnostics = arrayOr(in, "diagnostics");
+  const Json reasonLabels = resultLabels()["reasons"];
+  std::map<std::string, Json> skillAdvice;
+  for (const Json* s : active) {
+    const std::string id = strOf(*s, "student_id");
+    const Json& mine = listOf(byChildAll, id);
+    Json adv = moveUpAdvice(*s, mine);
+    const std::string state = strOf(adv, "state");
+    if (state == "READY_TO_MOVE_UP" && adv["to_track"].is_string()) {
+      if (strOf(moveUpCheck(diagnostics, id, s->value("group_assigned_at", Json(nullptr))), "state") == "NEEDS_CHECK")
+        skillAdvice[id] = adv;
+    } else if (state == "FLAG_FOR_DIAGNOSTIC") {
+      std::string placedOn;
+      for (const Json& a : mine)
+        if (strOf(a, "assessment_id") == strOf(adv, "assessment_id")) placedOn = strOf(a, "assessed_on");
+      bool checked = false;
+      for (const Json& c : diagnostics)
+        checked = checked || (strOf(c, "student_id") == id && strOf(c, "status") == "COMPLETED" &&
+                              strOf(c, "purpose") != "MOVE_UP_CHECK" &&
+                              text::compareUtf16(strOf(c, "assessed_on"), placedOn) >= 0);
+      if (!checked) skillAdvice[id] = adv;
+    }
+  }
 
   // Big-assessment to-dos: due in the round now open, or joined after this cycle's start round.
   std::set<std::string> bigDue, lateDue;
@@ -339,7 +368,7 @@ Json toAssessView(const Json& input) {
       if (strOf(r, "status") == "A") missedLast.insert(strOf(r, "student_id"));
 
   Json labels = queueTierLabels();
-  const auto byChild = assessmentsByChild(assessments);
+  const auto& byChild = byChildAll;
   auto placementTodo = [&](const std::string& id, Json* rowOut) {
     Json status = queueStatus(id, hasSession ? week : Json(nullptr), sessionId, listOf(byChild, id));
     const Json entry = entries.count(id) ? entries[id] : Json(nullptr);
@@ -380,19 +409,41 @@ Json toAssessView(const Json& input) {
     }
     return todo;
   };
+  // One skill-check to-do a card: asked for in class, else the check before a move-up, else a closer look.
   auto skillTodo = [&](const std::string& id) -> Json {
-    const Json* note = nominationOf(id, "TYPE2_EGRA");
-    if (!note) return nullptr;
-    const Json t = nominationText(*note);
-    const Json route = launchRouteFor(*note, sessionId.is_string() ? sessionId.get<std::string>() : "");
-    return {{"kind", "SKILL"},
-            {"reason", "NOMINATED"},
-            {"reason_text", "Teacher nominated"},
-            {"detail", t["detail"]},
-            {"by", t["by"]},
-            {"form_id", nullptr},
-            {"status", nullptr},
-            {"start", {{"label", "Start skill check"}, {"route", route["path"]}, {"query", route["query"]}}}};
+    auto todo = [](const char* reason, const char* text, const Json& detail, const Json& by, const Json& route,
+                   const Json& query) {
+      return Json{{"kind", "SKILL"},
+                  {"reason", reason},
+                  {"reason_text", text},
+                  {"detail", detail},
+                  {"by", by},
+                  {"form_id", nullptr},
+                  {"status", nullptr},
+                  {"start", {{"label", "Start skill check"}, {"route", route}, {"query", query}}}};
+    };
+    if (const Json* note = nominationOf(id, "TYPE2_EGRA")) {
+      const Json t = nominationText(*note);
+      const Json route = launchRouteFor(*note, sessionId.is_string() ? sessionId.get<std::string>() : "");
+      return todo("NOMINATED", "Teacher nominated", t["detail"], t["by"], route["path"], route["query"]);
+    }
+    auto it = skillAdvice.find(id);
+    if (it == skillAdvice.end()) return nullptr;
+    const Json& adv = it->second;
+    if (strOf(adv, "state") == "READY_TO_MOVE_UP") {
+      // Named as the move-up advice names it: Intermediate and Advanced in full, the others short.
+      const std::string to = strOf(adv, "to_track");
+      const auto names = programme::bandName(to);
+      return todo("MOVE_UP_CHECK", "Move up?",
+                  "Ready for " + (to == "INT" || to == "ADV" ? names.first : names.second) +
+                      "? 30-second made-up word check first",
+                  nullptr, "/student/assess", {{"id", id}, {"purpose", "MOVE_UP_CHECK"}});
+    }
+    std::string why;
+    for (const Json& r : arrOf(adv, "reasons"))
+      if (r.is_string() && reasonLabels.contains(r.get<std::string>()))
+        why += (why.empty() ? "" : " · ") + reasonLabels[r.get<std::string>()].get<std::string>();
+    return todo("STUCK", "Look closer", why, nullptr, "/student/assess", {{"id", id}});
   };
   auto bigTodo = [&](const std::string& id) -> Json {
     Json q = {{"student", id}};
@@ -442,7 +493,7 @@ Json toAssessView(const Json& input) {
   for (const std::string& id : restIds) card(id, true, placements);
   for (const Json* s : byCodeOrder(active)) {
     const std::string id = strOf(*s, "student_id");
-    if (bigDue.count(id) || lateDue.count(id) || nominated.count(id)) card(id, true, false);
+    if (bigDue.count(id) || lateDue.count(id) || nominated.count(id) || skillAdvice.count(id)) card(id, true, false);
   }
   out["rows"] = rows;
   out["cards"] = cards;

@@ -26,14 +26,14 @@ type Tables = Record<"students" | "classSessions" | "assessments" | "cohorts", R
 
 /**
  * Reads every record of the main tables through the store page (and optionally adds assessments and class
- * notes first; a note without an observer gets the signed-in teacher).
+ * notes, and changes children, first; a note without an observer gets the signed-in teacher).
  */
-async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = []): Promise<Tables> {
+async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = [], children: Rec[] = []): Promise<Tables> {
   const store = await page.context().newPage();
   await store.goto(app.url + "store.html");
   await store.evaluate(() => window.storeTest.ready);
   const tables = await store.evaluate(
-    async ({ pin, add, notes }) => {
+    async ({ pin, add, notes, children }) => {
       type Table = { list(): Promise<Record<string, unknown>[]>; put(r: Record<string, unknown>): Promise<unknown> };
       const { RecordStore } = window.storeTest.store;
       const s = new RecordStore() as unknown as {
@@ -50,6 +50,10 @@ async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = []): Promise
       const [cohort] = await s.cohorts.list();
       for (const a of add) await s.assessments.put({ cohort_id: cohort!.cohort_id, ...a });
       for (const n of notes) await s.liveObservations.put({ cohort_id: cohort!.cohort_id, observer_teacher_id: t!.teacher_id, ...n });
+      for (const c of children) {
+        const fresh = (await s.students.list()).find((x) => x.student_id === c.student_id);
+        await s.students.put({ ...fresh, ...c });
+      }
       return {
         students: await s.students.list(),
         classSessions: await s.classSessions.list(),
@@ -57,7 +61,7 @@ async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = []): Promise
         cohorts: await s.cohorts.list(),
       };
     },
-    { pin: PIN, add, notes },
+    { pin: PIN, add, notes, children },
   );
   await store.close();
   return tables as Tables;
@@ -280,7 +284,7 @@ it("refuses overlapping round windows, and counts a Baseline done twice once whe
   await page.screenshot({ path: "build/waves-390.png", fullPage: true });
 });
 
-it("shows the skill check and the placement a teacher asked for in class, and starts the skill check", { timeout: 240000 }, async () => {
+it("shows the skill checks asked for in class or waiting before a move-up, and the placement asked for, and starts them", { timeout: 240000 }, async () => {
   const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
   await setUpLeadClub(page);
   await addChildren(page, app.url, [{ name: "Obi" }, { name: "Ngozi" }, { name: "Emeka" }]);
@@ -289,7 +293,8 @@ it("shows the skill check and the placement a teacher asked for in class, and st
   const week = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!.week_number;
   const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
 
-  // Ngozi: a skill check on letters with a note; Emeka: a placement without one; Obi: a request already done.
+  // Ngozi: a skill check on letters with a note; Emeka: a placement without one; Obi: a request already done,
+  // but placed last week at L2 in Fundamental 1, so his move-up waits for its made-up word check.
   const note = (noteId: string, child: string, type: string, status: string, extra: Rec = {}): Rec => ({
     id: noteId,
     student_id: ids.get(child),
@@ -314,7 +319,8 @@ it("shows the skill check and the placement a teacher asked for in class, and st
     note("obs-ngozi", "Ngozi", "TYPE2_EGRA", "QUEUED", { note: "Mixes b and d on the chart" }),
     note("obs-emeka", "Emeka", "TYPE1_TARL", "QUEUED"),
     note("obs-obi", "Obi", "TYPE2_EGRA", "DONE"),
-  ]);
+  ], [{ student_id: ids.get("Obi"), current_group: "UGO_A1", group_assigned_at: `${localDate(-35)}T08:00:00.000Z` }]);
+  await viaStore(page, [completed("obi-1", ids.get("Obi")!, (week as number) - 1, { computed_result: { assigned_level: "L2" } })]);
 
   await page.goto(app.url + "#/assessment");
   const ngozi = card(page, "Ngozi");
@@ -327,7 +333,10 @@ it("shows the skill check and the placement a teacher asked for in class, and st
   await emeka.getByText("Teacher nominated").waitFor();
   await emeka.getByText("Suggested in class").waitFor();
   expect(await emeka.locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
-  expect(await card(page, "Obi").locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
+  const obi = card(page, "Obi");
+  await obi.getByText("Ready for F2? 30-second made-up word check first").waitFor();
+  await obi.getByText("Move up?").waitFor();
+  expect(await obi.locator(".asm-kind").allTextContents()).toEqual(["Skill check", "Placement"]);
   await page.screenshot({ path: "build/assessment-nominated-1366.png", fullPage: true });
   await page.setViewportSize({ width: 390, height: 844 });
   await page.goto(app.url + "#/assessment/placement");
@@ -341,6 +350,12 @@ it("shows the skill check and the placement a teacher asked for in class, and st
   await page.waitForFunction(() => location.hash.startsWith("#/student/assess?"));
   const q = await page.evaluate(() => Object.fromEntries(new URLSearchParams(location.hash.split("?")[1])));
   expect(q).toEqual({ id: ids.get("Ngozi"), obs: "obs-ngozi", prefill: "subtest1_letters" });
+
+  // Obi's button opens the move-up check.
+  await page.goto(app.url + "#/assessment");
+  await page.getByRole("button", { name: "Start skill check: Obi" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/student/assess?"));
+  await page.getByRole("heading", { name: /^Made-up word check/ }).waitFor();
 });
 
 /** A finished big assessment as the run stores it: the gate's placement result and the round's scores. */

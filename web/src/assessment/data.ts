@@ -17,7 +17,7 @@ import { weekNumberOf } from "../core/programme";
 import type { ClassSession, Cohort, Student } from "../core/roster";
 import { listSessions, listStudents, todayLocal, updateSession, updateStudent } from "../roster/data";
 import { listAssessments } from "../assess/run";
-import { listNotes } from "../assess/skillData";
+import { listChecks, listNotes } from "../assess/skillData";
 
 export interface ClubRecords {
   students: Student[];
@@ -26,6 +26,7 @@ export interface ClubRecords {
   deviceLastForm: string | null;
   notes: Obj[];
   teachers: { teacher_id: string; display_name: string }[];
+  diagnostics: Obj[];
 }
 
 async function deviceLastForm(store: RecordStore): Promise<string | null> {
@@ -48,13 +49,14 @@ async function teacherNames(store: RecordStore): Promise<{ teacher_id: string; d
 }
 
 export async function loadRecords(cohortId: string, store: RecordStore = getStore()): Promise<ClubRecords> {
-  const [students, sessions, assessments, last, notes, teachers] = await Promise.all([
+  const [students, sessions, assessments, last, notes, teachers, diagnostics] = await Promise.all([
     listStudents(cohortId, store),
     listSessions(cohortId, store),
     listAssessments(cohortId, store),
     deviceLastForm(store),
     listNotes(cohortId, store),
     teacherNames(store),
+    listChecks(cohortId, store),
   ]);
   return {
     students,
@@ -63,6 +65,7 @@ export async function loadRecords(cohortId: string, store: RecordStore = getStor
     deviceLastForm: last,
     notes: notes as unknown as Obj[],
     teachers,
+    diagnostics: diagnostics as unknown as Obj[],
   };
 }
 
@@ -116,6 +119,7 @@ export function viewOf(cohort: Cohort, records: ClubRecords, session: ClassSessi
     today,
     notes: records.notes,
     teachers: records.teachers,
+    diagnostics: records.diagnostics,
   });
 }
 

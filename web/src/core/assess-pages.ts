@@ -82,6 +82,8 @@ export interface ToAssessInput {
   /** The club's class notes; their waiting check requests become "Teacher nominated" to-dos. */
   notes?: Obj[];
   teachers?: { teacher_id: string; display_name: string }[];
+  /** The club's skill checks: whether a move-up's check or a closer look is still to do. */
+  diagnostics?: Obj[];
 }
 export interface SessionData {
   students: Obj[];
