@@ -83,3 +83,13 @@ it("lists a class made on /groups on /classes, gives a new lesson plan an end cl
 it("suggests reading buddies for the children present and saves them", () => {
   expect(stepOf("buddies")).toMatchObject({ ok: true, before: "Suggested, not saved yet", a3: true, after: "Saved" });
 });
+
+it("lists the checked-in child on To assess for the big assessment and starts a run from the card", () => {
+  expect(stepOf("big")).toMatchObject({
+    ok: true,
+    todo: expect.stringContaining("Joined late"),
+    heading: "Big assessment · Obinna",
+    route: "#/assess/wave",
+    started: true,
+  });
+});
