@@ -1,7 +1,8 @@
 // Lesson plans in Chromium: a plan from the standard preset with its end clock and target, a longer
 // Storytelling set on /blocks, a refused custom card, a plan file carried to a second club with its block
 // type, a broken file's problems, templates, a block marked done while another tab checks children in, the
-// planner's bells, adults' lines, book and own settings shown on /class, and the class run clock.
+// planner's bells, adults' lines, book and own settings shown on /class, the class run clock, and a typed
+// value kept while the page draws itself again.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { readFile } from "node:fs/promises";
@@ -277,5 +278,35 @@ it("runs the class clock on /class: start, pause keeps the time left, next part,
   await clock.getByText("Part 3 of 6").waitFor();
   expect(await page.locator("li.segment.now").getAttribute("data-instance")).toBe("station_split-2");
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.context().close();
+});
+
+it("keeps what a teacher is typing when the page draws itself again before the box is left", async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 } });
+  await setUpClub(page);
+  const id = await newSession(page);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await page.getByLabel("Block to add").selectOption({ label: "Custom card" });
+  await page.getByRole("button", { name: "Add block" }).click();
+  await saved(page);
+  const title = page.locator("li.block").nth(6).getByLabel("Card title");
+  await title.fill("Well done, everyone!");
+  // Another edit lands while the title is still being typed (as an earlier save finishing would):
+  // the page draws itself again, and the typed title must still be there to be taken.
+  await page.evaluate(() => {
+    const start = document.querySelector<HTMLInputElement>('input[aria-label="Start time"]')!;
+    start.value = "9:45";
+    start.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await page.waitForFunction(() => document.querySelector(".timing .end-clock")?.textContent !== "");
+  expect(await title.inputValue()).toBe("Well done, everyone!");
+  await title.blur();
+  await page.getByText('Big screen: the custom card "Well done, everyone!"').waitFor();
+  await saved(page);
+  await page.reload();
+  await unlock(page).catch(() => undefined);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await expect.poll(() => page.locator("li.block").nth(6).getByLabel("Card title").inputValue()).toBe("Well done, everyone!");
+  expect(await page.getByLabel("Start time").inputValue()).toBe("09:45");
   await page.context().close();
 });

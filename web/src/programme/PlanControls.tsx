@@ -2,6 +2,7 @@
 // each adult's own line, the picture book, and the settings of the club's own block types. Every control
 // hands the planner a pure plan change from the core, which it saves on the session as stored now.
 import { useEffect, useState } from "preact/hooks";
+import { CommitInput } from "../ui";
 import {
   bigScreenProblems,
   blockBells,
@@ -144,7 +145,7 @@ export function BlockExtras(props: { plan: Plan; block: Block; index: number; st
           {hasHalf && b.chime?.midpoint !== false && (
             <label>
               Half-time banner
-              <input
+              <CommitInput
                 aria-label={`Half-time banner of ${part}`}
                 value={banner}
                 maxLength={120}
@@ -169,7 +170,7 @@ export function BlockExtras(props: { plan: Plan; block: Block; index: number; st
           {seats.map((s) => (
             <label>
               {`${SEAT_LABEL[s]}'s line`}
-              <input
+              <CommitInput
                 aria-label={`${SEAT_LABEL[s]}'s line for ${part}`}
                 value={b.staff_notes?.[s] ?? ""}
                 placeholder={defaults[s]}
@@ -213,7 +214,7 @@ function BookChoice({ block, index, edit }: { block: Block; index: number; edit:
       {library && (
         <label>
           Story from Stories
-          <input
+          <CommitInput
             aria-label={`Story of part ${index + 1}`}
             value={storyId}
             maxLength={120}
@@ -265,7 +266,7 @@ function SettingInput(props: {
       return (
         <label>
           {s.label}
-          <input
+          <CommitInput
             type="number"
             aria-label={name}
             min={0}
@@ -305,7 +306,7 @@ function SettingInput(props: {
       return (
         <label>
           {`${s.label} (comma between each)`}
-          <input
+          <CommitInput
             aria-label={name}
             value={Array.isArray(value) ? (value as string[]).join(", ") : ""}
             onChange={(e) => {
@@ -329,7 +330,7 @@ function TextSetting(props: { label: string; name: string; value: string; max: n
   return (
     <label>
       {props.label}
-      <input
+      <CommitInput
         aria-label={props.name}
         value={props.value}
         maxLength={props.max}

@@ -1,7 +1,7 @@
 // The schedule builder (/schedule, /schedule/templates): a session's plan, or a template without a session.
 // Every edit is a pure plan change from the core, shown at once and saved against the session as stored now.
 import "./programme.css";
-import { PageHeader } from "../ui";
+import { CommitInput, CommitTextArea, PageHeader } from "../ui";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -231,7 +231,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
       <div class="plan-head">
         <label>
           Start time
-          <input
+          <CommitInput
             aria-label="Start time"
             value={plan.start_clock}
             inputMode="numeric"
@@ -312,7 +312,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
               <div class="toolbar">
                 <label>
                   Minutes
-                  <input
+                  <CommitInput
                     type="number"
                     min={lim.min}
                     max={lim.max}
@@ -484,7 +484,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
         <>
           <label>
             {block.block_type === "custom_card" ? "Card title" : "Quiet card title"}
-            <input
+            <CommitInput
               id={`title-${id}`}
               value={String(c.card_title ?? "")}
               maxLength={40}
@@ -496,7 +496,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
           </label>
           <label>
             {block.block_type === "custom_card" ? "Card lines (up to three)" : "Quiet card lines (up to three)"}
-            <textarea
+            <CommitTextArea
               rows={3}
               value={Array.isArray(c.card_lines) ? (c.card_lines as string[]).join("\n") : ""}
               onChange={(e) => {
@@ -515,7 +515,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
       )}
       <label>
         Note for the teacher
-        <input value={block.comment ?? ""} maxLength={160} onChange={(e) => {
+        <CommitInput value={block.comment ?? ""} maxLength={160} onChange={(e) => {
           const value = e.currentTarget.value;
           edit((p) => setComment(p, index, value.normalize("NFC")));
         }} />
@@ -628,7 +628,7 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
                       </button>
                       <label>
                         Minutes
-                        <input
+                        <CommitInput
                           type="number"
                           min={1}
                           max={60}
