@@ -1,10 +1,13 @@
 // A large lesson plan (40 blocks, 40 class parts, 400 lessons) read, timed and laid out as a timeline by the
-// WebAssembly core in Chromium, against the native figure of the same work.
-import { launchChromium } from "../../tools/chromium.mjs";
+// WebAssembly core in Chromium, against the native figure of the same work; and one planner edit from the
+// click to the session stored (sealed read-change-write in IndexedDB) against a raw IndexedDB put.
+import { launchChromium, launchPersistentChromium } from "../../tools/chromium.mjs";
+import { buildBenchPage } from "./build.mjs";
 import { execFileSync } from "node:child_process";
 import { startServer } from "../../tools/serve.mjs";
 
 const ROUNDS = 200;
+const EDITS = Number(process.env.ROUNDS ?? 100);
 const server = await startServer("build/web", 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
@@ -48,4 +51,23 @@ try {
 } finally {
   await browser.close();
   server.close();
+}
+
+// The edit-to-stored half: the planner's own save path on a persistent profile (real IndexedDB on disk).
+const dir = await buildBenchPage();
+const editServer = await startServer(dir, 0);
+const context = await launchPersistentChromium("vrd-plans-bench-");
+try {
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${editServer.address().port}/index.html`);
+  await page.waitForFunction(() => window.plansBench !== undefined);
+  const r = await page.evaluate((n) => window.plansBench.bench(n), EDITS);
+  const row = (name, s) => `${name.padEnd(52)} ${s.median.toFixed(2).padStart(8)} ${s.p95.toFixed(2).padStart(8)}`;
+  console.log(`\nplanner edit, Chromium, ${EDITS} rounds                          median ms   p95 ms`);
+  console.log(row("one plan edit to stored (sealed read-change-write)", r.edit));
+  console.log(row("raw IndexedDB put of the same session record", r.raw));
+  console.log(`ratio edit / raw put (medians)                       ${(r.edit.median / r.raw.median).toFixed(2)}`);
+} finally {
+  await context.close();
+  editServer.close();
 }

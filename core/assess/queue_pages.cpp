@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "assess/mastery.hpp"
+#include "assess/notes.hpp"
+#include "assess/placement.hpp"
 #include "assess/queue.hpp"
 #include "assess/waves.hpp"
 #include "programme/calendar.hpp"
+#include "programme/course.hpp"
 #include "roster/config.hpp"
 #include "roster/util.hpp"
 #include "text/number.hpp"
@@ -160,6 +163,36 @@ const Json* lastSessionBefore(const Json& sessions, const Json& current, const s
   return best;
 }
 
+// The checks teachers asked for in class and that are still waiting, per child and kind ("TYPE1_TARL" for a
+// placement, "TYPE2_EGRA" for a skill check): the newest note of each. A note from a later week than the
+// page's, or one asked for next week in this very week, is not due yet.
+std::map<std::string, std::map<std::string, const Json*>> nominations(const Json& notes, const Json& week) {
+  std::map<std::string, std::map<std::string, const Json*>> out;
+  if (!notes.is_array()) return out;
+  const auto w = wholeOf(week);
+  for (const Json& n : notes) {
+    if (!n.is_object() || !n.contains("trigger") || !n["trigger"].is_object()) continue;
+    const Json& tr = n["trigger"];
+    const std::string type = strOf(tr, "type");
+    if ((type != "TYPE1_TARL" && type != "TYPE2_EGRA") || strOf(tr, "status") != "QUEUED") continue;
+    if (!roster::hasStr(n, "student_id")) continue;
+    if (w && n.contains("week_number")) {
+      const auto nw = wholeOf(n["week_number"]);
+      if (nw && (*nw > *w || (*nw == *w && strOf(tr, "mode") == "QUEUE_NEXT_WEEK"))) continue;
+    }
+    const Json*& slot = out[strOf(n, "student_id")][type];
+    if (!slot || text::compareUtf16(strOf(n, "recorded_at"), strOf(*slot, "recorded_at")) > 0) slot = &n;
+  }
+  return out;
+}
+
+std::string teacherName(const Json& teachers, const std::string& id) {
+  if (teachers.is_array())
+    for (const Json& t : teachers)
+      if (strOf(t, "teacher_id") == id) return strOf(t, "display_name");
+  return "";
+}
+
 }  // namespace
 
 Json toAssessView(const Json& input) {
@@ -192,8 +225,49 @@ Json toAssessView(const Json& input) {
   out["notice"] = nullptr;
 
   const std::vector<const Json*> active = activeChildren(students);
+  const auto byChildAll = assessmentsByChild(assessments);
   std::map<std::string, const Json*> byId;
   for (const Json* s : active) byId[strOf(*s, "student_id")] = s;
+
+  const auto nominated = nominations(arrayOr(in, "notes"), week);
+  auto nominationOf = [&](const std::string& id, const char* type) -> const Json* {
+    auto it = nominated.find(id);
+    if (it == nominated.end()) return nullptr;
+    auto jt = it->second.find(type);
+    return jt == it->second.end() ? nullptr : jt->second;
+  };
+  auto nominationText = [&](const Json& note) {
+    const std::string said = strOf(note, "note");
+    return Json{{"detail", said.empty() ? "Suggested in class" : said},
+                {"by", teacherName(arrayOr(in, "teachers"), strOf(note, "observer_teacher_id"))},
+                {"observation_id", strOf(note, "id")}};
+  };
+
+  // Skill checks the placements call for: the check before a move-up not done yet, or a child flagged for a
+  // closer look with no skill check since that placement.
+  const Json& diagnostics = arrayOr(in, "diagnostics");
+  const Json reasonLabels = resultLabels()["reasons"];
+  std::map<std::string, Json> skillAdvice;
+  for (const Json* s : active) {
+    const std::string id = strOf(*s, "student_id");
+    const Json& mine = listOf(byChildAll, id);
+    Json adv = moveUpAdvice(*s, mine);
+    const std::string state = strOf(adv, "state");
+    if (state == "READY_TO_MOVE_UP" && adv["to_track"].is_string()) {
+      if (strOf(moveUpCheck(diagnostics, id, s->value("group_assigned_at", Json(nullptr))), "state") == "NEEDS_CHECK")
+        skillAdvice[id] = adv;
+    } else if (state == "FLAG_FOR_DIAGNOSTIC") {
+      std::string placedOn;
+      for (const Json& a : mine)
+        if (strOf(a, "assessment_id") == strOf(adv, "assessment_id")) placedOn = strOf(a, "assessed_on");
+      bool checked = false;
+      for (const Json& c : diagnostics)
+        checked = checked || (strOf(c, "student_id") == id && strOf(c, "status") == "COMPLETED" &&
+                              strOf(c, "purpose") != "MOVE_UP_CHECK" &&
+                              text::compareUtf16(strOf(c, "assessed_on"), placedOn) >= 0);
+      if (!checked) skillAdvice[id] = adv;
+    }
+  }
 
   // Big-assessment to-dos: due in the round now open, or joined after this cycle's start round.
   std::set<std::string> bigDue, lateDue;
@@ -294,7 +368,7 @@ Json toAssessView(const Json& input) {
       if (strOf(r, "status") == "A") missedLast.insert(strOf(r, "student_id"));
 
   Json labels = queueTierLabels();
-  const auto byChild = assessmentsByChild(assessments);
+  const auto& byChild = byChildAll;
   auto placementTodo = [&](const std::string& id, Json* rowOut) {
     Json status = queueStatus(id, hasSession ? week : Json(nullptr), sessionId, listOf(byChild, id));
     const Json entry = entries.count(id) ? entries[id] : Json(nullptr);
@@ -317,13 +391,59 @@ Json toAssessView(const Json& input) {
                  {"half", halfOf.count(id) ? Json(halfOf[id]) : Json(nullptr)},
                  {"start", start}};
     }
-    return Json{{"kind", "PLACEMENT"},
-                {"reason", tier.empty() ? Json(nullptr) : Json(tier)},
-                {"reason_text", tier.empty() ? Json("Placement") : labels[tier]["short"]},
-                {"detail", tier.empty() ? Json("") : Json(queueReason(entry))},
-                {"form_id", form},
-                {"status", status["status"]},
-                {"start", start}};
+    Json todo = {{"kind", "PLACEMENT"},
+                 {"reason", tier.empty() ? Json(nullptr) : Json(tier)},
+                 {"reason_text", tier.empty() ? Json("Placement") : labels[tier]["short"]},
+                 {"detail", tier.empty() ? Json("") : Json(queueReason(entry))},
+                 {"by", nullptr},
+                 {"form_id", form},
+                 {"status", status["status"]},
+                 {"start", start}};
+    // A placement a teacher asked for in class says so, whatever the queue's reason would be.
+    if (const Json* note = nominationOf(id, "TYPE1_TARL")) {
+      const Json t = nominationText(*note);
+      todo["reason"] = "NOMINATED";
+      todo["reason_text"] = "Teacher nominated";
+      todo["detail"] = t["detail"];
+      todo["by"] = t["by"];
+    }
+    return todo;
+  };
+  // One skill-check to-do a card: asked for in class, else the check before a move-up, else a closer look.
+  auto skillTodo = [&](const std::string& id) -> Json {
+    auto todo = [](const char* reason, const char* text, const Json& detail, const Json& by, const Json& route,
+                   const Json& query) {
+      return Json{{"kind", "SKILL"},
+                  {"reason", reason},
+                  {"reason_text", text},
+                  {"detail", detail},
+                  {"by", by},
+                  {"form_id", nullptr},
+                  {"status", nullptr},
+                  {"start", {{"label", "Start skill check"}, {"route", route}, {"query", query}}}};
+    };
+    if (const Json* note = nominationOf(id, "TYPE2_EGRA")) {
+      const Json t = nominationText(*note);
+      const Json route = launchRouteFor(*note, sessionId.is_string() ? sessionId.get<std::string>() : "");
+      return todo("NOMINATED", "Teacher nominated", t["detail"], t["by"], route["path"], route["query"]);
+    }
+    auto it = skillAdvice.find(id);
+    if (it == skillAdvice.end()) return nullptr;
+    const Json& adv = it->second;
+    if (strOf(adv, "state") == "READY_TO_MOVE_UP") {
+      // Named as the move-up advice names it: Intermediate and Advanced in full, the others short.
+      const std::string to = strOf(adv, "to_track");
+      const auto names = programme::bandName(to);
+      return todo("MOVE_UP_CHECK", "Move up?",
+                  "Ready for " + (to == "INT" || to == "ADV" ? names.first : names.second) +
+                      "? 30-second made-up word check first",
+                  nullptr, "/student/assess", {{"id", id}, {"purpose", "MOVE_UP_CHECK"}});
+    }
+    std::string why;
+    for (const Json& r : arrOf(adv, "reasons"))
+      if (r.is_string() && reasonLabels.contains(r.get<std::string>()))
+        why += (why.empty() ? "" : " · ") + reasonLabels[r.get<std::string>()].get<std::string>();
+    return todo("STUCK", "Look closer", why, nullptr, "/student/assess", {{"id", id}});
   };
   auto bigTodo = [&](const std::string& id) -> Json {
     Json q = {{"student", id}};
@@ -351,7 +471,9 @@ Json toAssessView(const Json& input) {
     Json todos = Json::array();
     Json big = bigTodo(id);
     if (!big.is_null()) todos.push_back(big);
-    if (placement) {
+    Json skill = skillTodo(id);
+    if (!skill.is_null()) todos.push_back(skill);
+    if (placement || nominationOf(id, "TYPE1_TARL")) {
       Json row;
       todos.push_back(placementTodo(id, later ? nullptr : &row));
       if (!later) rows.push_back(row);
@@ -371,7 +493,7 @@ Json toAssessView(const Json& input) {
   for (const std::string& id : restIds) card(id, true, placements);
   for (const Json* s : byCodeOrder(active)) {
     const std::string id = strOf(*s, "student_id");
-    if (bigDue.count(id) || lateDue.count(id)) card(id, true, false);
+    if (bigDue.count(id) || lateDue.count(id) || nominated.count(id) || skillAdvice.count(id)) card(id, true, false);
   }
   out["rows"] = rows;
   out["cards"] = cards;

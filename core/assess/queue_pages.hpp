@@ -12,7 +12,9 @@ namespace vrd::assess {
 using Json = text::Json;
 
 // input = { session (or null), students, sessions, assessments, config (stored), deviceLastForm, watchFirst
-// (null: from the children's mastery watch), week (used without a session), today }.
+// (null: from the children's mastery watch), week (used without a session), today, notes (the club's class
+// notes: waiting check requests become "Teacher nominated" to-dos), teachers ([{ teacher_id, display_name }]),
+// diagnostics (the club's skill checks: a move-up waiting for its check, or a child to look at closer) }.
 // → { mode, session_id, week, notice, capacity_text, assessed_text, wave, wave_label, rows, cards, halves,
 //     week_one_missing, week_one_missing_text }.
 Json toAssessView(const Json& input);

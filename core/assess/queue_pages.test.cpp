@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "assess/queue.hpp"
 #include "assess/waves.hpp"
 
@@ -270,4 +272,137 @@ TEST(BigTab, ListsRoundAndLateJoiners) {
   EXPECT_EQ(between["wave"], "BASELINE");
   EXPECT_EQ(ids(between["late"]), std::vector<std::string>{"c"});
   EXPECT_EQ(bigTabView({{"week", 6}, {"students", students}})["enabled"], false);
+}
+
+TEST(ToAssess, TeacherNominatedChecks) {
+  // Waiting class-note requests become to-dos; settled, cancelled and not-yet-due ones do not.
+  auto note = [](const char* id, const char* student, const char* type, const char* status, int week,
+                 const char* at, Json extra = Json::object()) {
+    Json n = {{"id", id},
+              {"student_id", student},
+              {"week_number", week},
+              {"session_id", "s" + std::to_string(week)},
+              {"recorded_at", at},
+              {"observer_teacher_id", "t1"},
+              {"trigger",
+               {{"type", type}, {"mode", "QUEUE_FOR_BUDDY"}, {"status", status}, {"prefill_subtests", Json::array()}}}};
+    n.update(extra, true);
+    return n;
+  };
+  Json notes = Json::array({
+      note("n1", "b", "TYPE2_EGRA", "QUEUED", 4, "2026-01-24T10:00:00.000Z",
+           {{"note", "Mixes b and d"}, {"trigger", {{"prefill_subtests", {"subtest1_letters"}}}}}),
+      note("n7", "b", "TYPE2_EGRA", "QUEUED", 3, "2026-01-17T10:00:00.000Z", {{"note", "older"}}),
+      note("n2", "c", "TYPE1_TARL", "QUEUED", 5, "2026-01-31T09:30:00.000Z", {{"observer_teacher_id", "t9"}}),
+      note("n3", "a", "TYPE2_EGRA", "DONE", 4, "2026-01-24T10:00:00.000Z"),
+      note("n4", "a", "TYPE1_TARL", "QUEUED", 6, "2026-02-07T10:00:00.000Z"),
+      note("n5", "b", "TYPE1_TARL", "QUEUED", 5, "2026-01-31T09:30:00.000Z",
+           {{"trigger", {{"mode", "QUEUE_NEXT_WEEK"}}}}),
+      note("n6", "c", "TYPE2_EGRA", "CANCELLED", 4, "2026-01-24T10:00:00.000Z"),
+      note("n8", "d", "TYPE2_EGRA", "QUEUED", 4, "2026-01-24T10:00:00.000Z"),
+  });
+  Json s5 = session("s5", 5, "2026-01-31", checkIn({{"a", "P"}, {"b", "P"}, {"c", "P"}, {"d", "A"}}),
+                    Json::array({"a"}));
+  Json view = toAssessView({{"session", s5},
+                            {"students", Json::array({child("a", "C01"), child("b", "C02"), child("c", "C03"),
+                                                      child("d", "C04")})},
+                            {"sessions", Json::array({s5})},
+                            {"assessments", Json::array()},
+                            {"config", kTwo},
+                            {"notes", notes},
+                            {"teachers", Json::array({{{"teacher_id", "t1"}, {"display_name", "Ms Ada"}}})}});
+  EXPECT_EQ(ids(view["cards"]), (std::vector<std::string>{"a", "b", "c", "d"}));
+  struct Want {
+    const char* child;
+    std::vector<std::string> kinds;  // "KIND/reason"
+  } want[] = {{"a", {"PLACEMENT/NEW"}},
+              {"b", {"SKILL/NOMINATED", "PLACEMENT/NEW"}},
+              {"c", {"PLACEMENT/NOMINATED"}},
+              {"d", {"SKILL/NOMINATED"}}};
+  for (size_t i = 0; i < 4; ++i) {
+    std::vector<std::string> got;
+    for (const Json& t : view["cards"][i]["todos"])
+      got.push_back(t["kind"].get<std::string>() + "/" + t["reason"].get<std::string>());
+    EXPECT_EQ(got, want[i].kinds) << want[i].child;
+  }
+  // The newest request's note and the teacher's name; the start opens the skill check with its parts.
+  const Json& skill = view["cards"][1]["todos"][0];
+  EXPECT_EQ(skill["reason_text"], "Teacher nominated");
+  EXPECT_EQ(skill["detail"], "Mixes b and d");
+  EXPECT_EQ(skill["by"], "Ms Ada");
+  EXPECT_EQ(skill["start"], Json({{"label", "Start skill check"},
+                                  {"route", "/student/assess"},
+                                  {"query", {{"id", "b"}, {"obs", "n1"}, {"prefill", "subtest1_letters"}}}}));
+  // Without a note: "Suggested in class"; an unknown teacher gives no name. The placement starts as usual.
+  const Json& placement = view["cards"][2]["todos"][0];
+  EXPECT_EQ(placement["detail"], "Suggested in class");
+  EXPECT_EQ(placement["by"], "");
+  EXPECT_EQ(placement["start"]["label"], "Start placement");
+  EXPECT_EQ(view["cards"][3]["later"], true);
+}
+
+TEST(ToAssess, SkillChecksThePlacementsCallFor) {
+  // B1 children placed at L2 are ready to move up; B2 children placed at L1 are below their class.
+  auto placed = [](const char* id, const char* student, const char* level) {
+    return run(id, student, "COMPLETED", 4, "2026-01-24", {{"computed_result", {{"assigned_level", level}}}});
+  };
+  auto check = [](const char* id, const char* student, const char* purpose, const char* day) {
+    return Json{{"id", id},          {"student_id", student}, {"status", "COMPLETED"},
+                {"purpose", purpose}, {"assessed_on", day},    {"updated_at", std::string(day) + "T10:00:00.000Z"}};
+  };
+  const Json b1 = {{"current_group", "UGO_A1"}, {"group_assigned_at", "2026-01-03T00:00:00.000Z"}};
+  const Json b2 = {{"current_group", "UGO_A2"}, {"group_assigned_at", "2026-01-03T00:00:00.000Z"}};
+  Json students = Json::array({child("m", "C01", b1), child("p", "C02", b1), child("n", "C03", b1),
+                               child("s", "C04", b2), child("t", "C05", b2), child("u", "C06", b2)});
+  Json assessments = Json::array({placed("m1", "m", "L2"), placed("p1", "p", "L2"), placed("n1", "n", "L2"),
+                                  placed("s1", "s", "L1"), placed("t1", "t", "L1"), placed("u1", "u", "L1")});
+  Json diagnostics = Json::array({
+      check("kp", "p", "MOVE_UP_CHECK", "2026-01-25"),  // p did the move-up check
+      check("kt", "t", "ON_DEMAND", "2026-01-25"),      // t had a skill check since the placement
+      check("ku", "u", "ON_DEMAND", "2026-01-20"),      // u's check was before it
+      check("km", "m", "ON_DEMAND", "2026-01-25"),      // not the move-up check: m still needs one
+  });
+  Json notes = Json::array({{{"id", "o1"},
+                             {"student_id", "n"},
+                             {"week_number", 4},
+                             {"recorded_at", "2026-01-24T10:00:00.000Z"},
+                             {"trigger", {{"type", "TYPE2_EGRA"}, {"mode", "QUEUE_NEXT_WEEK"}, {"status", "QUEUED"}}}}});
+  Json view = toAssessView({{"session", nullptr},
+                            {"week", 5},
+                            {"today", "2026-01-31"},
+                            {"students", students},
+                            {"assessments", assessments},
+                            {"diagnostics", diagnostics},
+                            {"notes", notes}});
+  std::map<std::string, Json> skill;
+  for (const Json& c : view["cards"])
+    for (const Json& t : c["todos"])
+      if (t["kind"] == "SKILL") skill[c["student_id"].get<std::string>()] = t;
+  struct Want {
+    const char* child;
+    const char* reason;  // nullptr: no skill check to do
+    const char* detail;
+  } want[] = {{"m", "MOVE_UP_CHECK", "Ready for F2? 30-second made-up word check first"},
+              {"p", nullptr, nullptr},
+              {"n", "NOMINATED", "Suggested in class"},  // the teacher's request comes first
+              {"s", "STUCK", "Last placement is below the class level"},
+              {"t", nullptr, nullptr},
+              {"u", "STUCK", "Last placement is below the class level"}};
+  for (const Want& w : want) {
+    if (!w.reason) {
+      EXPECT_FALSE(skill.count(w.child)) << w.child << " " << skill[w.child];
+      continue;
+    }
+    ASSERT_TRUE(skill.count(w.child)) << w.child;
+    EXPECT_EQ(skill[w.child]["reason"], w.reason) << w.child;
+    EXPECT_EQ(skill[w.child]["detail"], w.detail) << w.child;
+  }
+  EXPECT_EQ(skill["m"]["reason_text"], "Move up?");
+  EXPECT_EQ(skill["m"]["start"], Json({{"label", "Start skill check"},
+                                       {"route", "/student/assess"},
+                                       {"query", {{"id", "m"}, {"purpose", "MOVE_UP_CHECK"}}}}));
+  EXPECT_EQ(skill["s"]["reason_text"], "Look closer");
+  EXPECT_EQ(skill["s"]["start"]["query"], Json({{"id", "s"}}));
+  // The skill check comes before the placement on the card.
+  EXPECT_EQ(view["cards"][0]["todos"][0]["kind"], "SKILL");
 }

@@ -735,7 +735,8 @@ Json settingDefault(const Json& type, std::string_view settingId) {
 Json settingValue(const Json& type, const Json& block, std::string_view settingId) {
   if (!type.is_object()) return nullptr;
   Json setting;
-  if (settingId == "main") setting = type.value("main", Json());
+  if (settingId == "main")
+    setting = type.value("main", Json());
   else {
     const Json fields = type.value("fields", Json::array());
     if (fields.is_array())
@@ -1302,6 +1303,47 @@ Json scriptLines(const Json& block, std::string_view staffMode) {
       if (sf["on"].contains(r.key) && c.value(r.key, Json()) == true) out.push_back(sf["on"][r.key]);
     }
   if (staffMode == "2_ADULTS" && sf["two_adults"].contains(type)) out.push_back(sf["two_adults"][type]);
+  return out;
+}
+
+std::string settingsSummary(const Json& type, const Json& block) {
+  if (!type.is_object()) return "";
+  std::vector<std::string> items;
+  auto item = [&](const Json& setting, const std::string& id) {
+    if (!setting.is_object()) return;
+    std::string kind = strOr(setting, "kind"), label = strOr(setting, "label");
+    Json v = settingValue(type, block, id);
+    std::string shown;
+    if (kind == "NONE") return;
+    if (kind == "TOGGLE") {
+      if (v == true) items.push_back(label);
+      return;
+    }
+    if (kind == "LESSON") {
+      shown = isLessonRef(v) ? v["lesson"].get<std::string>() : "No lesson";
+    } else if (kind == "BOOK") {
+      if (!isBookRef(v)) return;
+      shown = v["src"] == "LIBRARY" ? "A book from Stories" : "The lesson\u2019s story";
+    } else if (v.is_array()) {
+      for (const Json& x : v)
+        if (x.is_string() && !text::trim(x.get<std::string>()).empty())
+          shown += (shown.empty() ? "" : ", ") + text::trim(x.get<std::string>());
+    } else if (v.is_string()) {
+      shown = text::trim(v.get<std::string>());
+    } else if (auto w = whole(v)) {
+      shown = std::to_string(*w);
+    }
+    if (shown.empty()) return;
+    items.push_back(label + ": " + shown);
+  };
+  item(type.value("main", Json()), "main");
+  const Json fields = type.value("fields", Json::array());
+  if (fields.is_array())
+    for (const Json& f : fields)
+      if (f.is_object() && f.value("id", Json()).is_string()) item(f, f["id"].get<std::string>());
+  if (items.empty()) return "";
+  std::string out = "Settings: ";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? " \u00b7 " : "") + items[i];
   return out;
 }
 

@@ -83,6 +83,8 @@ std::string nearestPreset(double minutes);
 Json fillPlaceholders(std::string_view text, const Json& values);
 Json blockControls(std::string_view type);
 Json scriptLines(const Json& block, std::string_view staffMode);
+// The row's "Settings: …" line for a block of a type with settings ("" when there is nothing to show).
+std::string settingsSummary(const Json& type, const Json& block);
 std::optional<std::string> viewOf(const Json& block);
 
 // ---- blocks done

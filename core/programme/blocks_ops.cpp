@@ -105,6 +105,8 @@ VRD_OP("programme.customCardProblems", 2, 2, "(content, what)", [](const Args& a
   }
   return customCardProblems(c, a.str(1, "what"));
 });
+VRD_OP("programme.settingsSummary", 2, 2, "(type, block)",
+       [](const Args& a) -> Json { return settingsSummary(a.at(0), a.at(1)); });
 VRD_OP("programme.blockControls", 1, 1, "(type)", [](const Args& a) -> Json { return blockControls(code(a, 0)); });
 VRD_OP("programme.normaliseContent", 2, 2, "(type, content)",
        [](const Args& a) -> Json { return normaliseContent(code(a, 0), a.at(1)); });

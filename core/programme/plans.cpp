@@ -452,11 +452,14 @@ Json setValue(const Json& plan, long long index, std::string_view settingId, con
   Json p = plan;
   Json& b = p["blocks"][static_cast<size_t>(index)];
   Json type = blocks::typeOfBlock(configuration, b);
-  const Json* setting = nullptr;
-  for (const Json& f : type.value("fields", Json::array()))
-    if (f.value("id", Json()) == settingId) setting = &f;
-  if (settingId == "main") setting = &type["main"];
-  if (!setting) return plan;
+  // A copy: the fields list read from the type is a temporary that is gone after the loop.
+  Json found;
+  const Json fields = type.value("fields", Json::array());
+  for (const Json& f : fields)
+    if (f.is_object() && f.value("id", Json()) == settingId) found = f;
+  if (settingId == "main") found = type.value("main", Json());
+  if (!found.is_object()) return plan;
+  const Json* setting = &found;
   Json values = b.contains("values") && b["values"].is_object() ? b["values"] : Json::object();
   if (value == setting->value("value", Json()) || value.is_null())
     values.erase(std::string(settingId));
@@ -510,6 +513,53 @@ Json setComment(const Json& plan, long long index, const Json& value) {
     b.erase("comment");
   else
     b["comment"] = t;
+  return orderedPlan(p);
+}
+
+Json setChime(const Json& plan, long long index, const Json& changes) {
+  if (!validIndex(plan, index) || !changes.is_object()) return plan;
+  Json p = plan;
+  Json& b = p["blocks"][static_cast<size_t>(index)];
+  Json chime = b.contains("chime") && b["chime"].is_object() ? b["chime"] : Json::object();
+  for (const char* flag : {"on_start", "midpoint"})
+    if (changes.contains(flag) && changes[flag].is_boolean()) chime[flag] = changes[flag];
+  if (changes.contains("midpoint_banner")) {
+    std::string t = (changes["midpoint_banner"].is_string()
+                         ? text::cutCodePoints(text::trim(changes["midpoint_banner"].get<std::string>()), 120)
+                         : std::string());
+    if (t.empty())
+      chime.erase("midpoint_banner");
+    else
+      chime["midpoint_banner"] = t;
+  }
+  // Bells ring unless switched off, so only an "off" or a banner is worth keeping.
+  Json kept = Json::object();
+  for (const char* k : {"on_start", "midpoint", "midpoint_banner"})
+    if (chime.contains(k) && chime[k] != true) kept[k] = chime[k];
+  if (kept.empty())
+    b.erase("chime");
+  else
+    b["chime"] = kept;
+  return orderedPlan(p);
+}
+
+Json setStaffNotes(const Json& plan, long long index, std::string_view seat, const Json& value) {
+  if (!validIndex(plan, index) || !blocks::isSeat(Json(std::string(seat)))) return plan;
+  Json p = plan;
+  Json& b = p["blocks"][static_cast<size_t>(index)];
+  Json notes = b.contains("staff_notes") && b["staff_notes"].is_object() ? b["staff_notes"] : Json::object();
+  std::string t = value.is_string() ? text::cutCodePoints(text::trim(value.get<std::string>()), 160) : "";
+  if (t.empty())
+    notes.erase(std::string(seat));
+  else
+    notes[std::string(seat)] = t;
+  Json ordered = Json::object();
+  for (const char* s : kSeats)
+    if (notes.contains(s)) ordered[s] = notes[s];
+  if (ordered.empty())
+    b.erase("staff_notes");
+  else
+    b["staff_notes"] = ordered;
   return orderedPlan(p);
 }
 

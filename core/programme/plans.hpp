@@ -38,6 +38,10 @@ Json setValue(const Json& plan, long long index, std::string_view settingId, con
 Json setBook(const Json& plan, long long index, const Json& book);
 Json resetLeftGroup(const Json& plan, long long index);
 Json setComment(const Json& plan, long long index, const Json& text);
+// Bell options (`on_start`, `midpoint`, `midpoint_banner`) merged in; defaults are not stored.
+Json setChime(const Json& plan, long long index, const Json& changes);
+// One seat's instruction for the block; empty text gives the seat its default back.
+Json setStaffNotes(const Json& plan, long long index, std::string_view seat, const Json& text);
 Json setStartClock(const Json& plan, std::string_view text);
 Json switchStaffMode(const Json& plan, std::string_view mode);
 Json setAdults(const Json& plan, const Json& seats, const Json& teachers);

@@ -331,7 +331,8 @@ TEST(PlanOps, BoundaryAnswers) {
   // A long chain of parts from elsewhere is read without deep recursion, only as far as a plan can hold.
   Json parts = Json::array();
   for (int i = 0; i < 20000; ++i)
-    parts.push_back({{"id", "p" + std::to_string(i)}, {"track", "B1"}, {"after", i == 0 ? "" : "p" + std::to_string(i - 1)}});
+    parts.push_back(
+        {{"id", "p" + std::to_string(i)}, {"track", "B1"}, {"after", i == 0 ? "" : "p" + std::to_string(i - 1)}});
   Json chain =
       Json::parse(api::call("programme.classParts", text::stringify(Json::array({Json::array(), parts, "B1", "B1"}))));
   ASSERT_EQ(chain["ok"], true);
@@ -340,6 +341,84 @@ TEST(PlanOps, BoundaryAnswers) {
   Json w = Json::parse(
       api::call("programme.setLesson", R"([{"blocks":[{"instance_id":"s","block_type":"storytelling"}]}, "s", null])"));
   EXPECT_TRUE(w["value"]["lessons"]["s"].is_null());
+}
+
+}  // namespace
+}  // namespace vrd::programme::plans
+
+namespace vrd::programme::plans {
+namespace {
+
+// The planner's bell and seat controls: defaults are not stored, the timeline and the reader follow.
+TEST(PlannerControls, ChimeAndStaffNotes) {
+  Json p = standard();  // blocks[1] is the first split: START and HALF bells
+  p = setChime(p, 1, {{"midpoint", false}, {"on_start", true}, {"midpoint_banner", "  Swap tables now  "}});
+  EXPECT_EQ(p["blocks"][1]["chime"], Json({{"midpoint", false}, {"midpoint_banner", "Swap tables now"}}));
+  EXPECT_EQ(planTiming(p, nullptr)["blocks"][1]["bells"].size(), 1u);
+  p = setChime(p, 1, {{"midpoint", true}});
+  Json bells = planTiming(p, nullptr)["blocks"][1]["bells"];
+  ASSERT_EQ(bells.size(), 2u);
+  EXPECT_EQ(bells[1]["banner"], "Swap tables now");
+  p = setChime(p, 1, {{"midpoint_banner", "   "}});
+  EXPECT_FALSE(p["blocks"][1].contains("chime"));
+  // A seat's own line replaces its default; an empty one gives the default back.
+  p = setStaffNotes(p, 3, "T2", " Sit by Chidi's table ");
+  p = setStaffNotes(p, 3, "T1", std::string(200, 'a'));
+  EXPECT_EQ(p["blocks"][3]["staff_notes"]["T1"].get<std::string>().size(), 160u);
+  Json tl = blocks::buildTimeline(p["blocks"], "3_ADULTS", nullptr);
+  EXPECT_EQ(tl["segments"][3]["label_by_seat"]["T2"], "Sit by Chidi's table");
+  EXPECT_TRUE(readPlan(p, nullptr)["ok"]);
+  p = setStaffNotes(setStaffNotes(p, 3, "T2", ""), 3, "T1", nullptr);
+  EXPECT_FALSE(p["blocks"][3].contains("staff_notes"));
+  EXPECT_EQ(setStaffNotes(p, 3, "MENTOR", "x"), p);
+  EXPECT_EQ(setChime(p, 9, {{"midpoint", false}}), p);
+}
+
+TEST(PlannerControls, SettingsSummaryOfATypeWithSettings) {
+  Json type = blocks::normaliseBlockType(
+      {{"id", "bt-rhyme"},
+       {"name", "Rhyme time"},
+       {"main", {{"kind", "CHOICE"}, {"label", "Song"}, {"options", {"Clap song", "Drum song"}}}},
+       {"fields",
+        {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}, {"value", true}},
+         {{"id", "quiet"}, {"label", "Whisper round"}, {"kind", "TOGGLE"}, {"value", false}},
+         {{"id", "words"}, {"label", "Words"}, {"kind", "SOUNDS"}},
+         {{"id", "lesson"}, {"label", "Lesson"}, {"kind", "LESSON"}},
+         {{"id", "book"}, {"label", "Book"}, {"kind", "BOOK"}}}}});
+  Json block = {{"block_type", "typed"}, {"type_id", "bt-rhyme"}};
+  EXPECT_EQ(blocks::settingsSummary(type, block),
+            "Settings: Song: Clap song \u00b7 Loud voices \u00b7 Lesson: No lesson");
+  block["values"] = {{"main", "Drum song"},
+                     {"loud", false},
+                     {"quiet", true},
+                     {"words", {"cat", " hat "}},
+                     {"lesson", lessonRef("L04")},
+                     {"book", {{"src", "LIBRARY"}, {"story_id", "s-1"}}}};
+  EXPECT_EQ(blocks::settingsSummary(type, block),
+            "Settings: Song: Drum song \u00b7 Whisper round \u00b7 Words: cat, hat \u00b7 Lesson: L04 \u00b7 Book: A "
+            "book from Stories");
+  EXPECT_EQ(blocks::settingsSummary(blocks::catalogueRecord("break"), Json::object()), "");
+}
+
+// A setting found in the type's list is used after that list is read; the value must be stored and read back.
+TEST(PlannerControls, OwnTypeValuesAreStoredAndReadBack) {
+  Json config = {{"club_block_types",
+                  {{"custom",
+                    {{{"id", "bt-rhyme"},
+                      {"name", "Rhyme time"},
+                      {"updated_at", "2026-03-01T10:00:00.000Z"},
+                      {"fields",
+                       {{{"id", "loud"}, {"label", "Loud voices"}, {"kind", "TOGGLE"}},
+                        {{"id", "count"}, {"label", "Rounds"}, {"kind", "NUMBER"}}}}}}}}}};
+  Json p = addTypedBlock(standard(), blocks::customType(config, "bt-rhyme"), nullptr, nullptr);
+  size_t last = p["blocks"].size() - 1;
+  p = setValue(p, static_cast<long long>(last), "loud", true, config);
+  p = setValue(p, static_cast<long long>(last), "count", 3, config);
+  EXPECT_EQ(p["blocks"][last]["values"], Json({{"loud", true}, {"count", 3}}));
+  EXPECT_EQ(setValue(p, static_cast<long long>(last), "count", 300, config), p);
+  Json r = readPlan(p, config);
+  ASSERT_TRUE(r["ok"]) << r.dump();
+  EXPECT_EQ(r["plan"]["blocks"][last]["values"], Json({{"loud", true}, {"count", 3}}));
 }
 
 }  // namespace

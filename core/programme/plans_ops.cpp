@@ -66,6 +66,10 @@ VRD_OP("programme.resetLeftGroup", 2, 2, "(plan, index)",
        [](const Args& a) -> Json { return resetLeftGroup(plan(a), index(a, 1)); });
 VRD_OP("programme.setComment", 3, 3, "(plan, index, text)",
        [](const Args& a) -> Json { return setComment(plan(a), index(a, 1), a.at(2)); });
+VRD_OP("programme.setChime", 3, 3, "(plan, index, changes)",
+       [](const Args& a) -> Json { return setChime(plan(a), index(a, 1), a.obj(2, "changes")); });
+VRD_OP("programme.setStaffNotes", 4, 4, "(plan, index, seat, text)",
+       [](const Args& a) -> Json { return setStaffNotes(plan(a), index(a, 1), a.str(2, "seat"), a.at(3)); });
 VRD_OP("programme.setStartClock", 2, 2, "(plan, text)",
        [](const Args& a) -> Json { return setStartClock(plan(a), a.str(1, "text")); });
 VRD_OP("programme.switchStaffMode", 2, 2, "(plan, mode)",

@@ -227,11 +227,13 @@ Json readBlock(Reader& r, const Json& b, size_t i, const Json& limits, const Jso
       r.add(path + ".values: should be up to 13 settings.");
     else {
       Json type = blocks::typeOfBlock(config, out);
+      // Held here: a setting must outlive the loop that finds it.
+      const Json fields = type.value("fields", Json::array());
       Json values = Json::object();
       for (const auto& [k, x] : v.items()) {
         const Json* setting = nullptr;
         if (k == "main") setting = &type["main"];
-        for (const Json& f : type.value("fields", Json::array()))
+        for (const Json& f : fields)
           if (f.value("id", Json()) == k) setting = &f;
         if (text::codePointLength(k) > 60 || (setting && !blocks::isValidSettingValue(*setting, x)))
           r.add(path + ".values." + text::cutCodePoints(k, 60) + ": should be a setting's value.");

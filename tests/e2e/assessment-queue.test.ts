@@ -1,5 +1,5 @@
 // The testing pages in Chromium: To assess after check-in, the week-1 halves, catch-up the week after, the
-// list updated while another window takes check-ins, the big assessment's round windows on the club
+// list updated while another window takes check-ins, the checks teachers asked for in class, the big assessment's round windows on the club
 // settings, and a Baseline done twice counted once when the rounds are compared.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { cpSync, mkdtempSync } from "node:fs";
@@ -24,13 +24,16 @@ afterAll(async () => app?.close());
 type Rec = Record<string, unknown>;
 type Tables = Record<"students" | "classSessions" | "assessments" | "cohorts", Rec[]>;
 
-/** Reads every record of the main tables through the store page (and optionally adds assessments first). */
-async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
+/**
+ * Reads every record of the main tables through the store page (and optionally adds assessments and class
+ * notes, and changes children, first; a note without an observer gets the signed-in teacher).
+ */
+async function viaStore(page: Page, add: Rec[] = [], notes: Rec[] = [], children: Rec[] = []): Promise<Tables> {
   const store = await page.context().newPage();
   await store.goto(app.url + "store.html");
   await store.evaluate(() => window.storeTest.ready);
   const tables = await store.evaluate(
-    async ({ pin, add }) => {
+    async ({ pin, add, notes, children }) => {
       type Table = { list(): Promise<Record<string, unknown>[]>; put(r: Record<string, unknown>): Promise<unknown> };
       const { RecordStore } = window.storeTest.store;
       const s = new RecordStore() as unknown as {
@@ -40,11 +43,17 @@ async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
         classSessions: Table;
         assessments: Table;
         cohorts: Table;
+        liveObservations: Table;
       };
       const [t] = await s.listTeachersForLogin();
       await s.unlock(t!.teacher_id, pin);
       const [cohort] = await s.cohorts.list();
       for (const a of add) await s.assessments.put({ cohort_id: cohort!.cohort_id, ...a });
+      for (const n of notes) await s.liveObservations.put({ cohort_id: cohort!.cohort_id, observer_teacher_id: t!.teacher_id, ...n });
+      for (const c of children) {
+        const fresh = (await s.students.list()).find((x) => x.student_id === c.student_id);
+        await s.students.put({ ...fresh, ...c });
+      }
       return {
         students: await s.students.list(),
         classSessions: await s.classSessions.list(),
@@ -52,7 +61,7 @@ async function viaStore(page: Page, add: Rec[] = []): Promise<Tables> {
         cohorts: await s.cohorts.list(),
       };
     },
-    { pin: PIN, add },
+    { pin: PIN, add, notes, children },
   );
   await store.close();
   return tables as Tables;
@@ -273,4 +282,165 @@ it("refuses overlapping round windows, and counts a Baseline done twice once whe
   await page.goto(app.url + "#/waves");
   await page.locator(".asm-round").first().waitFor();
   await page.screenshot({ path: "build/waves-390.png", fullPage: true });
+});
+
+it("shows the skill checks asked for in class or waiting before a move-up, and the placement asked for, and starts them", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Obi" }, { name: "Ngozi" }, { name: "Emeka" }]);
+  const id = await newSession(page, localDate(0));
+  await checkIn(page, id, "all");
+  const week = (await viaStore(page)).classSessions.find((s) => s.class_session_id === id)!.week_number;
+  const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
+
+  // Ngozi: a skill check on letters with a note; Emeka: a placement without one; Obi: a request already done,
+  // but placed last week at L2 in Fundamental 1, so his move-up waits for its made-up word check.
+  const note = (noteId: string, child: string, type: string, status: string, extra: Rec = {}): Rec => ({
+    id: noteId,
+    student_id: ids.get(child),
+    session_id: id,
+    week_number: week,
+    lesson_ref: null,
+    device_id: "dev",
+    recorded_at: `${localDate(0)}T09:30:00.000Z`,
+    signal_type: "SUSPECTED_GAP",
+    skill_domains: ["letters"],
+    tags: ["letter_b_d"],
+    suspected_items: { letters: ["b", "d"], phonemes: [], words: [], grammar: [] },
+    trigger: {
+      type,
+      mode: "QUEUE_FOR_BUDDY",
+      prefill_subtests: type === "TYPE2_EGRA" ? ["subtest1_letters"] : [],
+      status,
+    },
+    ...extra,
+  });
+  await viaStore(page, [], [
+    note("obs-ngozi", "Ngozi", "TYPE2_EGRA", "QUEUED", { note: "Mixes b and d on the chart" }),
+    note("obs-emeka", "Emeka", "TYPE1_TARL", "QUEUED"),
+    note("obs-obi", "Obi", "TYPE2_EGRA", "DONE"),
+  ], [{ student_id: ids.get("Obi"), current_group: "UGO_A1", group_assigned_at: `${localDate(-35)}T08:00:00.000Z` }]);
+  await viaStore(page, [completed("obi-1", ids.get("Obi")!, (week as number) - 1, { computed_result: { assigned_level: "L2" } })]);
+
+  await page.goto(app.url + "#/assessment");
+  const ngozi = card(page, "Ngozi");
+  await ngozi.getByText("Skill check", { exact: true }).waitFor();
+  await ngozi.getByText("Mixes b and d on the chart").waitFor();
+  await ngozi.getByText("Ada", { exact: true }).waitFor();
+  // The skill check comes before the placement on the card.
+  expect(await ngozi.locator(".asm-kind").allTextContents()).toEqual(["Skill check", "Placement"]);
+  const emeka = card(page, "Emeka");
+  await emeka.getByText("Teacher nominated").waitFor();
+  await emeka.getByText("Suggested in class").waitFor();
+  expect(await emeka.locator(".asm-kind").allTextContents()).toEqual(["Placement"]);
+  const obi = card(page, "Obi");
+  await obi.getByText("Ready for F2? 30-second made-up word check first").waitFor();
+  await obi.getByText("Move up?").waitFor();
+  expect(await obi.locator(".asm-kind").allTextContents()).toEqual(["Skill check", "Placement"]);
+  await page.screenshot({ path: "build/assessment-nominated-1366.png", fullPage: true });
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(app.url + "#/assessment/placement");
+  await page.goto(app.url + "#/assessment");
+  await card(page, "Ngozi").getByText("Skill check", { exact: true }).waitFor();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/assessment-nominated-390.png", fullPage: true });
+
+  // Start opens the skill check for the note with its parts.
+  await page.getByRole("button", { name: "Start skill check: Ngozi" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/student/assess?"));
+  const q = await page.evaluate(() => Object.fromEntries(new URLSearchParams(location.hash.split("?")[1])));
+  expect(q).toEqual({ id: ids.get("Ngozi"), obs: "obs-ngozi", prefill: "subtest1_letters" });
+
+  // Obi's button opens the move-up check.
+  await page.goto(app.url + "#/assessment");
+  await page.getByRole("button", { name: "Start skill check: Obi" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#/student/assess?"));
+  await page.getByRole("heading", { name: /^Made-up word check/ }).waitFor();
+});
+
+/** A finished big assessment as the run stores it: the gate's placement result and the round's scores. */
+function bigRun(id: string, student: string, wave: "BASELINE" | "MIDLINE", week: number, level: string, rates: [number, number, number]): Rec {
+  // Sixty seconds with no wrong item: the rate is the number read.
+  const timed = (n: number): Rec => ({
+    skipped_by_rule: false,
+    early_stop: false,
+    elapsed_sec: 60,
+    last_item_index: n,
+    incorrect_indices: [],
+    correct_count: n,
+    rate_per_min: n,
+  });
+  return completed(id, student, week, {
+    form_id: "WAVE_A",
+    source: "APP",
+    class_session_id: null,
+    path: [],
+    verbal_assent_granted: true,
+    tag_counts: {},
+    duration_sec: 600,
+    computed_result: { assigned_level: level, recommended_group: null, diagnostic_flags: [], promotion_eligible: false },
+    wave: {
+      wave,
+      form_id: "WAVE_A",
+      letter: timed(rates[0]),
+      nonword: timed(rates[1]),
+      orf: timed(rates[2]),
+      comprehension: { asked: 2, correct: 1, items: [] },
+      rti_profile: rates[2] <= 0 ? "NONREADER" : rates[2] <= 20 ? "BEGINNER" : "INSTRUCTIONAL",
+      l1_flags: [],
+      note: "",
+    },
+  });
+}
+
+it("compares the Baseline and Midline rounds: mean rates, their change and the level moves", { timeout: 240000 }, async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 }, serviceWorkers: "block" });
+  await setUpLeadClub(page);
+  await addChildren(page, app.url, [{ name: "Uche" }, { name: "Nneka" }, { name: "Obi" }, { name: "Chika" }]);
+  await page.goto(app.url + "#/settings/cohort");
+  await page.getByRole("checkbox", { name: /^Run the big assessment/ }).check();
+  await page.getByRole("button", { name: "Save" }).click();
+  await page.getByText("Settings saved.").waitFor();
+  const ids = new Map((await viaStore(page)).students.map((s) => [s.display_name as string, s.student_id as string]));
+  const child = (n: string) => ids.get(n)!;
+
+  // Uche moves up a level, Nneka stays, Obi drops one; Chika took only the Baseline.
+  await viaStore(page, [
+    bigRun("u-b", child("Uche"), "BASELINE", 1, "L1", [20, 5, 10]),
+    bigRun("n-b", child("Nneka"), "BASELINE", 1, "L2", [30, 10, 30]),
+    bigRun("o-b", child("Obi"), "BASELINE", 2, "L3", [40, 15, 40]),
+    bigRun("c-b", child("Chika"), "BASELINE", 1, "L0", [0, 0, 0]),
+    bigRun("u-m", child("Uche"), "MIDLINE", 12, "L2", [30, 4, 25]),
+    bigRun("n-m", child("Nneka"), "MIDLINE", 12, "L2", [30, 8, 36]),
+    bigRun("o-m", child("Obi"), "MIDLINE", 13, "L2", [30, 12, 34]),
+  ]);
+  await page.goto(app.url + "#/waves");
+  const round = (label: string) => page.locator(".asm-round").filter({ hasText: label });
+  await round("Midline (week 12)").getByText("children tested").waitFor();
+  expect(await round("Baseline (week 1)").locator("p").first().textContent()).toBe("4 children tested");
+  expect(await round("Midline (week 12)").locator("p").first().textContent()).toBe("3 children tested");
+
+  const pair = page.locator(".asm-pair").filter({ has: page.getByRole("heading", { name: "Baseline → Midline" }) });
+  await pair.getByText("3 children took both rounds · 1 up, 1 same, 1 down").waitFor();
+  // Means over the three children with both rounds (Chika's Baseline is left out of the pair).
+  const means = async (name: string) => pair.getByRole("row", { name: new RegExp(`^${name}`) }).locator("td").allTextContents();
+  expect(await means("Letters")).toEqual(["30", "30", "no change"]);
+  expect(await means("Made-up words")).toEqual(["10", "8", "−2"]);
+  expect(await means("Passage")).toEqual(["26.7", "31.7", "+5"]);
+  const moves = pair.getByRole("table", { name: "Level moves Baseline → Midline" });
+  const row = async (level: string) => moves.getByRole("row", { name: new RegExp(`^${level} `) }).locator("td").allTextContents();
+  expect(await row("L1")).toEqual(["0", "0", "1", "0", "0"]);
+  expect(await row("L2")).toEqual(["0", "0", "1", "0", "0"]);
+  expect(await row("L3")).toEqual(["0", "0", "1", "0", "0"]);
+  // Nobody has an Endline yet.
+  const later = page.locator(".asm-pair").filter({ has: page.getByRole("heading", { name: "Midline → Endline" }) });
+  await later.getByText("0 children took both rounds").waitFor();
+  await page.screenshot({ path: "build/waves-pair-1366.png", fullPage: true });
+  // On a phone the frame changes its layout after the resize: wait for it before measuring.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(app.url + "#/assessment/big");
+  await page.goto(app.url + "#/waves");
+  await page.locator(".asm-pair").first().waitFor();
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.screenshot({ path: "build/waves-pair-390.png", fullPage: true });
 });

@@ -1,11 +1,13 @@
 // Lesson plans in Chromium: a plan from the standard preset with its end clock and target, a longer
 // Storytelling set on /blocks, a refused custom card, a plan file carried to a second club with its block
-// type, a broken file's problems, templates, and a block marked done while another tab checks children in.
+// type, a broken file's problems, templates, a block marked done while another tab checks children in, the
+// planner's bells, adults' lines, book and own settings shown on /class, the class run clock, and a typed
+// value kept while the page draws itself again.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { readFile } from "node:fs/promises";
 import { startApp, type App } from "./harness";
-import { addChildren, localDate, setUpClub, unlock } from "./fixtures";
+import { addChildren, localDate, setUpClub, setUpLeadClub, unlock } from "./fixtures";
 
 let app: App;
 beforeAll(async () => {
@@ -21,6 +23,11 @@ async function newSession(page: Page): Promise<string> {
   await page.getByRole("button", { name: "Create session" }).click();
   await page.waitForFunction(() => /[?&]id=/.test(location.hash));
   return page.evaluate(() => new URLSearchParams(location.hash.split("?")[1]).get("id") ?? "");
+}
+
+/** Waits until the run clock's time left reads like `pattern`. */
+async function timeLeft(page: Page, pattern: RegExp): Promise<void> {
+  await page.waitForFunction((src) => new RegExp(src).test(document.querySelector(".run-clock .run-left")?.textContent ?? ""), pattern.source);
 }
 
 const endClock = (page: Page) => page.locator(".timing .end-clock").textContent();
@@ -181,5 +188,125 @@ it("keeps a block marked done on /class and a check-in taken at the same time in
   // The old addresses open the schedule builder with the same query.
   await page.goto(app.url + `#/class/plan?session=${id}`);
   await page.waitForFunction(() => location.hash.startsWith("#/schedule?session="));
+  await page.context().close();
+});
+
+it("sets bells, an adult's line, the book, the adults and a block type's settings, and /class shows them", async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 } });
+  await setUpLeadClub(page);
+  await page.goto(app.url + "#/blocks");
+  await page.getByRole("button", { name: "New block type", exact: true }).click();
+  await page.locator(".editor").getByLabel("Name").fill("Rhyme time");
+  await page.getByRole("button", { name: "Add a setting" }).click();
+  await page.locator(".editor .setting").getByLabel("Setting 1").fill("Loud voices");
+  await page.locator(".editor .setting").getByLabel("Kind").selectOption({ label: "On / off" });
+  await page.locator(".editor .save-state", { hasText: "Saved" }).waitFor();
+  const id = await newSession(page);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await page.getByLabel("Block to add").selectOption({ label: "Rhyme time" });
+  await page.getByRole("button", { name: "Add block" }).click();
+  await page.getByLabel("Loud voices (part 7)").check();
+  await page.locator("li.block").nth(6).getByText("Settings: Loud voices").waitFor();
+
+  // A half-time banner that ranks children is refused; a plain one rings with the bell.
+  const banner = page.getByLabel("Half-time banner of part 2");
+  await banner.fill("Top 3 groups swap");
+  await banner.blur();
+  await page.getByText('Part 2, banner: "Top 3" cannot go on the big screen (no scores, levels or rankings).').waitFor();
+  await banner.fill("Swap tables now");
+  await banner.blur();
+  await page.locator("li.block").nth(1).getByText("“Swap tables now”").waitFor();
+  await page.getByRole("checkbox", { name: "Bell at the start" }).nth(2).uncheck();
+
+  await page.getByText("Adults' lines for part 4").click();
+  await page.getByLabel("A2's line for part 4").fill("Sit with Obi's table");
+  await page.getByLabel("A2's line for part 4").blur();
+  await page.locator("li.block").nth(3).locator(".seats", { hasText: "Sit with Obi's table" }).waitFor();
+  await page.getByLabel("Book of part 4").selectOption("LIBRARY");
+  await page.getByLabel("Story of part 4").fill("rain-on-the-roof");
+  await page.getByLabel("Story of part 4").blur();
+  // Nobody in A3: the plan runs with two adults.
+  await page.getByLabel("Adult A3").selectOption({ label: "Nobody" });
+  await page.waitForFunction(() => (document.querySelector(".plan-head select") as HTMLSelectElement | null)?.value === "2_ADULTS");
+  await saved(page);
+
+  await page.reload();
+  await unlock(page).catch(() => undefined);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await page.getByLabel("Story of part 4").waitFor();
+  expect(await page.getByLabel("Story of part 4").inputValue()).toBe("rain-on-the-roof");
+  expect(await page.getByRole("checkbox", { name: "Bell at the start" }).nth(2).isChecked()).toBe(false);
+  await page.locator(".plan-head select").first().waitFor();
+
+  await page.goto(app.url + `#/class?session=${id}`);
+  await page.getByText("A3: nobody").waitFor();
+  await page.locator("li.segment", { hasText: "Rhyme time" }).getByText("Settings: Loud voices").waitFor();
+  await page.locator("li.segment").nth(3).getByText("Sit with Obi's table").waitFor();
+  await page.context().close();
+});
+
+it("runs the class clock on /class: start, pause keeps the time left, next part, seen from another tab", async () => {
+  const page = await app.open("", { viewport: { width: 390, height: 844 } });
+  await setUpLeadClub(page);
+  const id = await newSession(page);
+  await page.goto(app.url + `#/class?session=${id}`);
+  await page.getByText("Class starts soon").waitFor();
+  await page.getByRole("button", { name: "Start the class" }).click();
+  const clock = page.locator(".run-clock");
+  await clock.getByText("Part 1 of 6").waitFor();
+  await timeLeft(page, /^[45]:\d\d left$/);
+  await page.locator("li.segment.now").first().waitFor();
+  expect(await page.locator("li.segment.now").getAttribute("data-instance")).toBe("silent_signal-1");
+
+  await clock.getByRole("button", { name: "Pause" }).click();
+  await clock.getByText("Paused").waitFor();
+  const left = await clock.getByLabel("Time left").textContent();
+  await page.waitForTimeout(2100);
+  expect(await clock.getByLabel("Time left").textContent()).toBe(left);
+  await clock.getByRole("button", { name: "Resume" }).click();
+  await clock.getByRole("button", { name: "Pause" }).waitFor();
+  await clock.getByRole("button", { name: "Next part" }).click();
+  await clock.getByText("Part 2 of 6").waitFor();
+  await timeLeft(page, /^2[78]:\d\d left$/);
+
+  // The run is on the session: another tab sees the same part, and its step moves this one on.
+  const other = await page.context().newPage();
+  await other.goto(app.url + `#/class?session=${id}`);
+  await unlock(other).catch(() => undefined);
+  await other.locator(".run-clock").getByText("Part 2 of 6").waitFor();
+  await other.locator(".run-clock").getByRole("button", { name: "Next part" }).click();
+  await clock.getByText("Part 3 of 6").waitFor();
+  expect(await page.locator("li.segment.now").getAttribute("data-instance")).toBe("station_split-2");
+  expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390);
+  await page.context().close();
+});
+
+it("keeps what a teacher is typing when the page draws itself again before the box is left", async () => {
+  const page = await app.open("", { viewport: { width: 1366, height: 800 } });
+  await setUpClub(page);
+  const id = await newSession(page);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await page.getByLabel("Block to add").selectOption({ label: "Custom card" });
+  await page.getByRole("button", { name: "Add block" }).click();
+  await saved(page);
+  const title = page.locator("li.block").nth(6).getByLabel("Card title");
+  await title.fill("Well done, everyone!");
+  // Another edit lands while the title is still being typed (as an earlier save finishing would):
+  // the page draws itself again, and the typed title must still be there to be taken.
+  await page.evaluate(() => {
+    const start = document.querySelector<HTMLInputElement>('input[aria-label="Start time"]')!;
+    start.value = "9:45";
+    start.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await page.waitForFunction(() => document.querySelector(".timing .end-clock")?.textContent !== "");
+  expect(await title.inputValue()).toBe("Well done, everyone!");
+  await title.blur();
+  await page.getByText('Big screen: the custom card "Well done, everyone!"').waitFor();
+  await saved(page);
+  await page.reload();
+  await unlock(page).catch(() => undefined);
+  await page.goto(app.url + `#/schedule?session=${id}`);
+  await expect.poll(() => page.locator("li.block").nth(6).getByLabel("Card title").inputValue()).toBe("Well done, everyone!");
+  expect(await page.getByLabel("Start time").inputValue()).toBe("09:45");
   await page.context().close();
 });

@@ -70,9 +70,14 @@ it("places a child by touch through three early stops to L0, shown on the child'
   expect(stepOf("place")).toMatchObject({ ok: true, result: "Level L0", profile: "Level L0" });
 });
 
-it("lists a class made on /groups on /classes, and gives a new lesson plan an end clock", () => {
+it("lists a class made on /groups on /classes, gives a new lesson plan an end clock and starts its run clock", () => {
   expect(stepOf("class")).toMatchObject({ ok: true });
-  expect(stepOf("plan")).toMatchObject({ ok: true, end: expect.stringMatching(/^\d{1,2}:\d{2}$/) });
+  expect(stepOf("plan")).toMatchObject({
+    ok: true,
+    end: expect.stringMatching(/^\d{1,2}:\d{2}$/),
+    run: expect.stringMatching(/^Part 1 of \d+$/),
+    left: expect.stringMatching(/^\d+:\d{2} left$/),
+  });
 });
 
 it("suggests reading buddies for the children present and saves them", () => {
@@ -112,4 +117,14 @@ it("runs a B1 skill check from Start to the approved plan", () => {
 
 it("opens a skill check at once from a class note and lists it with the session's requests", () => {
   expect(stepOf("note")).toMatchObject({ ok: true, opened: "#/student/assess", queued: "Obinna · Skill check (Now) Waiting" });
+});
+
+it("lists the checked-in child on To assess for the big assessment and starts a run from the card", () => {
+  expect(stepOf("big")).toMatchObject({
+    ok: true,
+    todo: expect.stringContaining("Joined late"),
+    heading: "Big assessment · Obinna",
+    route: "#/assess/wave",
+    started: true,
+  });
 });

@@ -2,7 +2,7 @@
 // Every tap is an event the core applies and the page stores at once; finishing writes check, plan, replaced
 // plans and settled class notes together.
 import "./skill.css";
-import { Button, PageHeader } from "../ui";
+import { Button, CommitInput, PageHeader } from "../ui";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -396,7 +396,7 @@ function PartBox(props: { check: SkillCheck; part: PartId; send: (e: CheckEvent)
               {part === "4B" && (
                 <label>
                   Self-corrections{" "}
-                  <input
+                  <CommitInput
                     type="number"
                     min={0}
                     value={work.self_corrections}

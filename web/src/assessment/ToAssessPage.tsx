@@ -1,4 +1,4 @@
-// To assess: one card per child with what is to do today (big assessment, placement), the session's list
+// To assess: one card per child with what is to do today (big assessment, skill check, placement), the session's list
 // first and "Later" for the rest; on week 1 the two halves, and who came in week 1 and is not assessed yet.
 import { useState } from "preact/hooks";
 import { useRoute } from "../app/route";
@@ -10,6 +10,12 @@ import { FORM_TEXT, Header, Loading, STATUS_TEXT } from "./common";
 import { useToAssess, type ToAssessState } from "./useToAssess";
 
 type Filter = "all" | "1" | "2";
+
+const KIND_TEXT: Record<ToAssessCard["todos"][number]["kind"], string> = {
+  BIG: "Big assessment",
+  SKILL: "Skill check",
+  PLACEMENT: "Placement",
+};
 
 export default function ToAssessPage() {
   const route = useRoute();
@@ -110,9 +116,10 @@ function ChildCard({ card, state, weekOne }: { card: ToAssessCard; state: ToAsse
         {card.todos.map((t) => (
           <li key={t.kind} class="asm-todo">
             <div class="asm-todo-text">
-              <span class="asm-kind">{t.kind === "BIG" ? "Big assessment" : "Placement"}</span>
-              <Badge tone={t.kind === "BIG" ? "info" : "neutral"}>{t.reason_text}</Badge>
+              <span class="asm-kind">{KIND_TEXT[t.kind]}</span>
+              <Badge tone={t.kind === "PLACEMENT" && t.reason !== "NOMINATED" ? "neutral" : "info"}>{t.reason_text}</Badge>
               {t.detail && <span class="asm-detail">{t.detail}</span>}
+              {t.by && <span class="asm-detail">{t.by}</span>}
               {t.form_id && FORM_TEXT[t.form_id] && <span class="asm-detail">{FORM_TEXT[t.form_id]}</span>}
               {t.status && t.status !== "TODO" && <span class="asm-status">{STATUS_TEXT[t.status]}</span>}
             </div>

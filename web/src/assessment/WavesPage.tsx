@@ -164,7 +164,7 @@ function Round({ label, round }: { label: string; round: WaveRoundSummary }) {
 function Pair({ pair }: { pair: WavePairSummary }) {
   const title = `${WAVE_SHORT[pair.from]} → ${WAVE_SHORT[pair.to]}`;
   return (
-    <Card title={title}>
+    <Card title={title} class="asm-pair">
       <p>
         {pair.children} {pair.children === 1 ? "child took both rounds" : "children took both rounds"}
         {pair.children > 0 && ` · ${pair.up} up, ${pair.same} same, ${pair.down} down`}

@@ -17,12 +17,16 @@ import { weekNumberOf } from "../core/programme";
 import type { ClassSession, Cohort, Student } from "../core/roster";
 import { listSessions, listStudents, todayLocal, updateSession, updateStudent } from "../roster/data";
 import { listAssessments } from "../assess/run";
+import { listChecks, listNotes } from "../assess/skillData";
 
 export interface ClubRecords {
   students: Student[];
   sessions: ClassSession[];
   assessments: Obj[];
   deviceLastForm: string | null;
+  notes: Obj[];
+  teachers: { teacher_id: string; display_name: string }[];
+  diagnostics: Obj[];
 }
 
 async function deviceLastForm(store: RecordStore): Promise<string | null> {
@@ -34,14 +38,35 @@ async function deviceLastForm(store: RecordStore): Promise<string | null> {
   }
 }
 
+/** The teachers' names on this device, so a nominated check can say who asked; none when unreadable. */
+async function teacherNames(store: RecordStore): Promise<{ teacher_id: string; display_name: string }[]> {
+  try {
+    const list = typeof store.listTeachers === "function" ? await store.listTeachers() : [];
+    return list.map((t) => ({ teacher_id: t.teacher_id, display_name: t.display_name }));
+  } catch {
+    return [];
+  }
+}
+
 export async function loadRecords(cohortId: string, store: RecordStore = getStore()): Promise<ClubRecords> {
-  const [students, sessions, assessments, last] = await Promise.all([
+  const [students, sessions, assessments, last, notes, teachers, diagnostics] = await Promise.all([
     listStudents(cohortId, store),
     listSessions(cohortId, store),
     listAssessments(cohortId, store),
     deviceLastForm(store),
+    listNotes(cohortId, store),
+    teacherNames(store),
+    listChecks(cohortId, store),
   ]);
-  return { students, sessions, assessments: assessments as unknown as Obj[], deviceLastForm: last };
+  return {
+    students,
+    sessions,
+    assessments: assessments as unknown as Obj[],
+    deviceLastForm: last,
+    notes: notes as unknown as Obj[],
+    teachers,
+    diagnostics: diagnostics as unknown as Obj[],
+  };
 }
 
 /** The session the page is about: the one asked for, else the next one not ended; null when none. */
@@ -92,6 +117,9 @@ export function viewOf(cohort: Cohort, records: ClubRecords, session: ClassSessi
     deviceLastForm: records.deviceLastForm,
     week: weekOfToday(cohort, today),
     today,
+    notes: records.notes,
+    teachers: records.teachers,
+    diagnostics: records.diagnostics,
   });
 }
 

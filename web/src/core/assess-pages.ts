@@ -24,10 +24,12 @@ export interface ToAssessRow {
   start: StartLink;
 }
 export interface Todo {
-  kind: "BIG" | "PLACEMENT";
+  kind: "BIG" | "SKILL" | "PLACEMENT";
   reason: string | null;
   reason_text: string;
   detail: string;
+  /** The teacher who asked for the check in class ("" when unknown); only on nominated to-dos. */
+  by?: string | null;
   form_id?: string | null;
   status?: QueueStatusCode;
   start: StartLink;
@@ -77,6 +79,11 @@ export interface ToAssessInput {
   deviceLastForm: string | null;
   week: number | null;
   today: string;
+  /** The club's class notes; their waiting check requests become "Teacher nominated" to-dos. */
+  notes?: Obj[];
+  teachers?: { teacher_id: string; display_name: string }[];
+  /** The club's skill checks: whether a move-up's check or a closer look is still to do. */
+  diagnostics?: Obj[];
 }
 export interface SessionData {
   students: Obj[];

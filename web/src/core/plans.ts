@@ -239,6 +239,8 @@ export const nearestPreset = (minutes: number): PresetId => v("nearestPreset", [
 export const fillPlaceholders = (text: string, values: { present?: number; queue?: number; team?: string }): string =>
   v("fillPlaceholders", [text, values]);
 export const blockControls = (type: string): KeyItem[][] => v("blockControls", [type]);
+/** The row's "Settings: …" line of a block of a type with settings, or "". */
+export const settingsSummary = (type: BlockType, block: Block): string => v("settingsSummary", [type, block]);
 
 // ---- blocks done
 export const isBlockDone = (session: unknown, key: string): boolean => v("isBlockDone", [session, key]);
@@ -278,6 +280,9 @@ export const setValue = (plan: Plan, index: number, id: string, value: unknown, 
 export const setBook = (plan: Plan, index: number, book: unknown): Plan => v("setBook", [plan, index, book]);
 export const resetLeftGroup = (plan: Plan, index: number): Plan => v("resetLeftGroup", [plan, index]);
 export const setComment = (plan: Plan, index: number, text: string): Plan => v("setComment", [plan, index, text]);
+export const setChime = (plan: Plan, index: number, changes: { on_start?: boolean; midpoint?: boolean; midpoint_banner?: string }): Plan =>
+  v("setChime", [plan, index, changes]);
+export const setStaffNotes = (plan: Plan, index: number, seat: Seat, text: string | null): Plan => v("setStaffNotes", [plan, index, seat, text]);
 export const setStartClock = (plan: Plan, text: string): Plan => v("setStartClock", [plan, text]);
 export const switchStaffMode = (plan: Plan, mode: StaffMode): Plan => v("switchStaffMode", [plan, mode]);
 export const setAdults = (plan: Plan, seats: Partial<Record<Seat, string | null>>, teachers: { teacher_id: string; seat: Seat | null }[]): Plan =>

@@ -24,10 +24,16 @@ import {
   markBlockDone,
   parseClock,
   planTiming,
+  typeOfBlock,
   undoBlockDone,
   type Plan,
+  type Segment,
 } from "../core/plans";
+import { formatRunClock } from "../core/screens";
 import { changeSession, configOf, loadClasses, planOfSession, SEAT_LABEL, type ClassInfo } from "./planData";
+import { RunClock, useRunState } from "./RunClock";
+import { settingsLine } from "./PlanControls";
+import { getStore } from "../store";
 
 export default function ClassPage() {
   const route = useRoute();
@@ -58,8 +64,16 @@ function Timeline(props: { cohort: Cohort; initial: ClassSession; sessions: Clas
   const id = session.class_session_id;
   const config = configOf(props.cohort);
   const latest = useRef(0);
+  const [teacherNames, setTeacherNames] = useState<Record<string, string>>({});
+  const live = useRunState(session);
 
   useEffect(() => {
+    const store = getStore();
+    if (typeof store.listTeachers === "function")
+      void store
+        .listTeachers()
+        .then((list) => setTeacherNames(Object.fromEntries(list.map((t) => [t.teacher_id, t.display_name]))))
+        .catch(() => undefined);
     void loadClasses(props.cohort.cohort_id).then((list) => {
       setClasses(list);
       setPlan(planOfSession(props.initial, props.sessions, config, list).plan);
@@ -95,6 +109,12 @@ function Timeline(props: { cohort: Cohort; initial: ClassSession; sessions: Clas
   const cls = classes.find((c) => c.key === classKey) ?? null;
   const fill = (t: string) => fillPlaceholders(t, { present, queue, team: cls?.name });
   const by = unlock.teacher?.seat ?? unlock.teacher?.teacher_id ?? "";
+  const nameOf = (seg: Segment) => {
+    const b = plan.blocks.find((x) => x.instance_id === seg.club_instance);
+    return b?.type_name ?? vocab.views[seg.club_screen ?? ""] ?? (b ? typeOfBlock(config, b).name : seg.club_block.replace(/_/g, " "));
+  };
+  // The part in hand on the run clock, by its block (the run keeps its own copy of the blocks).
+  const runSeg = live?.state.current ? live.timeline.segments[live.state.current.index] : null;
 
   async function toggle(key: string, forClass: string | null, done: boolean) {
     setError("");
@@ -119,7 +139,16 @@ function Timeline(props: { cohort: Cohort; initial: ClassSession; sessions: Clas
       <p class="counts">
         {present} present · starts {plan.start_clock} · ends {timing.end_clock} · {timeline.minutes_total} minutes
       </p>
+      {plan.adults && Object.keys(plan.adults).length > 0 && (
+        <p class="adults-line">
+          {(["T1", "T2", "T3"] as const)
+            .filter((s) => plan.adults && s in plan.adults)
+            .map((s) => `${SEAT_LABEL[s]}: ${plan.adults?.[s] ? (teacherNames[plan.adults[s] as string] ?? "a teacher") : "nobody"}`)
+            .join(" · ")}
+        </p>
+      )}
       <ErrorLine text={error} />
+      <RunClock session={session} plan={plan} bySeat={unlock.teacher?.seat ?? null} nameOf={nameOf} onSession={setSession} />
       <label>
         Class
         <select value={classKey} onChange={(e) => setClassKey(e.currentTarget.value)}>
@@ -136,16 +165,20 @@ function Timeline(props: { cohort: Cohort; initial: ClassSession; sessions: Clas
           const bells = timing.blocks[index]?.bells ?? [];
           const done = blockDoneForAll(session, seg.club_instance, classes);
           const mine = cls ? doneFor(seg.club_instance, cls) : done;
+          const now = runSeg?.club_instance === seg.club_instance && live?.state.status !== "FINISHED";
+          const summary = block ? settingsLine(config, block) : "";
           return (
-            <li class={done ? "segment done" : "segment"} data-instance={seg.club_instance}>
+            <li class={`segment${done ? " done" : ""}${now ? " now" : ""}`} data-instance={seg.club_instance} aria-current={now ? "step" : undefined}>
               <div class="block-head">
                 <span class="phase-dot" data-phase={seg.phase ?? ""} />
-                <strong>{block?.type_name ?? vocab.views[seg.club_screen ?? ""] ?? seg.club_block}</strong>
+                <strong>{nameOf(seg)}</strong>
                 <span class="clock">
                   {formatPlanClock(start + seg.from_min)}–{formatPlanClock(start + seg.to_min)}
                 </span>
                 {seg.club_screen && <span class="tag">Big screen: {vocab.views[seg.club_screen] ?? seg.club_screen}</span>}
+                {now && live && <span class="tag now-tag">Now · {formatRunClock(live.state.remaining_sec)} left</span>}
               </div>
+              {summary && <p class="settings-line">{summary}</p>}
               {bells.length > 0 && <p class="bells">Bells: {bells.map((b) => b.clock + (b.banner ? ` “${b.banner}”` : "")).join(", ")}</p>}
               <ul class="seats">
                 {(["T1", "T2", "T3"] as const)

@@ -1,7 +1,7 @@
 // The schedule builder (/schedule, /schedule/templates): a session's plan, or a template without a session.
 // Every edit is a pure plan change from the core, shown at once and saved against the session as stored now.
 import "./programme.css";
-import { PageHeader } from "../ui";
+import { CommitInput, CommitTextArea, PageHeader } from "../ui";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { useUnlock } from "../auth/unlock";
 import { navigate, useRoute } from "../app/route";
@@ -76,6 +76,7 @@ import {
   SEAT_LABEL,
   type ClassInfo,
 } from "./planData";
+import { AdultsControl, BlockExtras, settingsLine } from "./PlanControls";
 
 const MAX_FILE_BYTES = 4 * 1024 * 1024;
 const PART_KINDS: [ClassPartKind, string][] = [
@@ -230,7 +231,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
       <div class="plan-head">
         <label>
           Start time
-          <input
+          <CommitInput
             aria-label="Start time"
             value={plan.start_clock}
             inputMode="numeric"
@@ -266,6 +267,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
           </select>
         </label>
       </div>
+      <AdultsControl plan={plan} edit={edit} />
       <section class="timing" aria-label="Timing">
         <p>
           <strong>{plan.schedule_name}</strong> · {plan.start_clock}–<span class="end-clock">{timing.end_clock}</span> ·{" "}
@@ -291,6 +293,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
           const station = plan.blocks.slice(0, i).filter((x) => x.block_type === "station_split" && x.enabled).length;
           const seats = seatNotes(b, station, plan.staff_mode);
           const script = scriptLines(b, plan.staff_mode);
+          const summary = settingsLine(config, b);
           const cardProblems =
             b.block_type === "custom_card" || b.block_type === "one_to_one_tests"
               ? customCardProblems(b.content ?? {}, `Part ${i + 1} (${b.block_type === "custom_card" ? "custom card" : "quiet activity card"})`)
@@ -309,7 +312,7 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
               <div class="toolbar">
                 <label>
                   Minutes
-                  <input
+                  <CommitInput
                     type="number"
                     min={lim.min}
                     max={lim.max}
@@ -350,7 +353,9 @@ function Planner(props: { cohort: Cohort; session: ClassSession | null; sessions
                   Bells: {t.bells.map((bell) => `${bell.clock}${bell.banner ? ` “${bell.banner}”` : ""}`).join(", ")}
                 </p>
               )}
+              {summary && <p class="settings-line">{summary}</p>}
               <BlockSettings block={b} index={i} edit={edit} />
+              <BlockExtras plan={plan} block={b} index={i} station={station} config={config} edit={edit} />
               {cardProblems.map((m) => (
                 <p class="field-error" role="alert">
                   {m}
@@ -479,7 +484,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
         <>
           <label>
             {block.block_type === "custom_card" ? "Card title" : "Quiet card title"}
-            <input
+            <CommitInput
               id={`title-${id}`}
               value={String(c.card_title ?? "")}
               maxLength={40}
@@ -491,7 +496,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
           </label>
           <label>
             {block.block_type === "custom_card" ? "Card lines (up to three)" : "Quiet card lines (up to three)"}
-            <textarea
+            <CommitTextArea
               rows={3}
               value={Array.isArray(c.card_lines) ? (c.card_lines as string[]).join("\n") : ""}
               onChange={(e) => {
@@ -510,7 +515,7 @@ function BlockSettings({ block, index, edit }: { block: Block; index: number; ed
       )}
       <label>
         Note for the teacher
-        <input value={block.comment ?? ""} maxLength={160} onChange={(e) => {
+        <CommitInput value={block.comment ?? ""} maxLength={160} onChange={(e) => {
           const value = e.currentTarget.value;
           edit((p) => setComment(p, index, value.normalize("NFC")));
         }} />
@@ -623,7 +628,7 @@ function ClassesPanel({ plan, classes, edit }: { plan: Plan; classes: ClassInfo[
                       </button>
                       <label>
                         Minutes
-                        <input
+                        <CommitInput
                           type="number"
                           min={1}
                           max={60}

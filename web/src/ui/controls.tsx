@@ -2,7 +2,7 @@
 import type { ComponentChildren, JSX } from "preact";
 import type { LucideIcon } from "lucide-preact";
 import { createContext } from "preact";
-import { useContext, useId } from "preact/hooks";
+import { useContext, useId, useState } from "preact/hooks";
 import { Spinner } from "./feedback";
 
 /** An icon from `lucide-preact`, imported one by one so the build keeps only those used. */
@@ -106,6 +106,45 @@ export function Field({ label, hint, error, id, children, class: cls }: FieldPro
 }
 
 type InputProps = JSX.InputHTMLAttributes<HTMLInputElement>;
+
+/**
+ * Boxes whose edit is taken on change (leaving the box, Enter) while the page keeps their value. A page
+ * that draws itself again meanwhile — an earlier save finishing — would otherwise put the stored value back
+ * over what the person is still typing, and the change would never come. What is typed stays until taken.
+ */
+function useDraft<E extends HTMLInputElement | HTMLTextAreaElement>(
+  value: unknown,
+  onInput: ((e: JSX.TargetedEvent<E, Event>) => void) | undefined,
+  onChange: ((e: JSX.TargetedEvent<E, Event>) => void) | undefined,
+  onBlur: ((e: JSX.TargetedFocusEvent<E>) => void) | undefined,
+) {
+  const [draft, setDraft] = useState<string | null>(null);
+  return {
+    value: draft ?? (value as string | number | undefined),
+    onInput: (e: JSX.TargetedEvent<E, Event>) => {
+      setDraft(e.currentTarget.value);
+      onInput?.(e);
+    },
+    onChange: (e: JSX.TargetedEvent<E, Event>) => {
+      setDraft(null);
+      onChange?.(e);
+    },
+    onBlur: (e: JSX.TargetedFocusEvent<E>) => {
+      setDraft(null);
+      onBlur?.(e);
+    },
+  };
+}
+
+export function CommitInput({ value, onInput, onChange, onBlur, ...rest }: InputProps) {
+  const d = useDraft<HTMLInputElement>(value, onInput as never, onChange as never, onBlur as never);
+  return <input {...rest} {...d} />;
+}
+
+export function CommitTextArea({ value, onInput, onChange, onBlur, ...rest }: JSX.TextareaHTMLAttributes<HTMLTextAreaElement>) {
+  const d = useDraft<HTMLTextAreaElement>(value, onInput as never, onChange as never, onBlur as never);
+  return <textarea {...rest} {...d} />;
+}
 
 export function TextInput({ id, class: cls, ...rest }: InputProps) {
   const f = useFieldProps(id as string | undefined);

@@ -3,7 +3,7 @@ import "./font.css";
 import "./tokens.css";
 import "./ui.css";
 
-export { Button, IconButton, Field, TextInput, NumberInput, DateInput, Select, Checkbox, CheckboxGroup, RadioGroup, useFieldProps } from "./controls";
+export { Button, IconButton, Field, TextInput, CommitInput, CommitTextArea, NumberInput, DateInput, Select, Checkbox, CheckboxGroup, RadioGroup, useFieldProps } from "./controls";
 export type { IconType, FieldProps, ChoiceOption } from "./controls";
 export { Notice, Badge, Spinner, ProgressBar, EmptyState, toast, ToastRegion } from "./feedback";
 export type { Tone } from "./feedback";
