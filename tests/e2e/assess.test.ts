@@ -1,6 +1,7 @@
 // The placement check in Chromium: by touch from "Place now" through three early stops to L0 (resumed after a
-// reload), by keys on Form B to L2 with the rote flag, the story with "Finished early" and its questions to
-// L4, a lead teacher's level change, and a paper sheet with one route taken from the sheet.
+// reload), a run stopped without a result, by keys on Form B to L2 with the rote flag, the story with
+// "Finished early" and its questions to L4, a lead teacher's level change, and a paper sheet with one route
+// taken from the sheet.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { startApp, type App } from "./harness";
@@ -89,6 +90,15 @@ it("runs Form B by keys to L2 with the rote flag, then a story finished early wi
   await placeNow(page, "Amara");
   await page.getByRole("button", { name: "Yes" }).click(); // Form A on this device now
   await page.getByText("Card: Form A · Paragraph").waitFor();
+  // Stopped after one mark: no result, and the stop is stored — a reload offers a new check instead of
+  // resuming the stopped one.
+  await tapWrong(page, ["Obi"]);
+  await page.getByRole("button", { name: "Stop without a result" }).click();
+  await page.getByText("Stopped. This check gives no result.").waitFor();
+  await page.reload();
+  await unlock(page).catch(() => undefined);
+  await page.getByText("Child agreed?").waitFor({ timeout: 30000 });
+  expect(await page.getByText("Card: Form A · Paragraph").count()).toBe(0);
   await page.goto(app.url + "#/students");
 
   await placeNow(page, "Kelechi");

@@ -5,7 +5,6 @@ import "../ui";
 import { useUnlock } from "../auth/unlock";
 import { linkTo, navigate, useRoute } from "../app/route";
 import {
-  abandonAssessment,
   builtinContent,
   changeForm,
   formProposal,
@@ -28,6 +27,7 @@ import { Grid, type TimerState } from "./Grid";
 import { ResultCard } from "./Result";
 import { openRun, runEvent, RunError } from "./run";
 import { assessmentSaver, NOT_SAVED_TEXT } from "./saver";
+import { SheetSeconds, stopWithoutResult } from "./sheetParts";
 import { settleAll } from "./skillData";
 import "./assess.css";
 
@@ -181,23 +181,7 @@ export default function AssessPage() {
           <button
             type="button"
             class="vrd-btn"
-            onClick={() => {
-              chain.current = chain.current.then(async () => {
-                const current = latest.current;
-                if (!current?.machine_state) return;
-                // Leaving a run keeps its marks on the record but gives no result.
-                const left = abandonAssessment(current, new Date().toISOString());
-                const saver = assessmentSaver();
-                saver.save(left);
-                latest.current = left;
-                setRecord(left);
-                try {
-                  await saver.drain();
-                } catch (err) {
-                  setProblem(err instanceof Error ? err.message : String(err));
-                }
-              });
-            }}
+            onClick={() => stopWithoutResult({ chain, latest, running: (r) => !!r.machine_state, setRecord, setProblem })}
           >
             Stop without a result
           </button>
@@ -397,27 +381,15 @@ export function Subtask({
         </p>
       )}
       {view.subtask === "STORY" && paper && (
-        <div class="toolbar">
-          <label>
-            Seconds on the sheet{" "}
-            <input
-              type="number"
-              min={1}
-              max={limit}
-              inputMode="numeric"
-              value={seconds}
-              onInput={(e) => setSeconds((e.target as HTMLInputElement).value)}
-            />
-          </label>
-          <button type="button" disabled={stopped || !seconds} onClick={() => void send({ type: "STORY_STOP", elapsed_seconds: Number(seconds) })}>
-            Set time
-          </button>
-          {stopped && (
-            <button type="button" aria-pressed={fixMarks} onClick={() => setFixMarks(!fixMarks)}>
-              Fix marks
-            </button>
-          )}
-        </div>
+        <SheetSeconds
+          limit={limit}
+          seconds={seconds}
+          setSeconds={setSeconds}
+          stopped={stopped}
+          onSet={(sec) => void send({ type: "STORY_STOP", elapsed_seconds: sec })}
+          fixMarks={fixMarks}
+          setFixMarks={setFixMarks}
+        />
       )}
       {view.subtask === "STORY" && !paper && (
         <div class="story-timer toolbar">

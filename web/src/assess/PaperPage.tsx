@@ -24,6 +24,7 @@ import { Questions, Subtask } from "./AssessPage";
 import { ResultCard } from "./Result";
 import { commitState } from "./run";
 import { assessmentSaver, NOT_SAVED_TEXT } from "./saver";
+import { SheetStart } from "./sheetParts";
 import "./assess.css";
 
 const ROUTING = new Set(["PARAGRAPH_DONE", "STORY_DONE", "REAL_WORDS_DONE", "NONWORDS_DONE", "LETTERS_DONE", "STEP_DOWN"]);
@@ -171,21 +172,7 @@ export default function PaperPage() {
               </button>
             ))}
           </div>
-          <label class="field">
-            Date on the sheet
-            <input type="date" max={todayLocal()} value={date} onInput={(e) => setDate((e.target as HTMLInputElement).value)} />
-          </label>
-          <p>
-            <strong>Child agreed?</strong>
-          </p>
-          <div class="toolbar">
-            <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void start(true)}>
-              Yes
-            </button>
-            <button type="button" onClick={() => void start(false)}>
-              No
-            </button>
-          </div>
+          <SheetStart date={date} setDate={setDate} start={(granted) => void start(granted)} />
         </div>
       ) : preview ? (
         <div class="route-choice vrd-card">

@@ -14,6 +14,7 @@ import { useClub } from "../../roster/common";
 import { todayLocal } from "../../roster/data";
 import { listAssessments, RunError } from "../run";
 import { assessmentSaver, NOT_SAVED_TEXT } from "../saver";
+import { SheetStart } from "../sheetParts";
 import { Ended, FORM_LABEL, Phase, runLine, WAVE_LABEL, WaveContentBroken, waveProblems, type WaveSend } from "./parts";
 import { runWaveEvent, startWaveRun } from "./run";
 import "../assess.css";
@@ -152,21 +153,7 @@ function WavePaper() {
             ))}
           </div>
           <p class="run-line">{runLine({ wave, form_id: form })}</p>
-          <label class="field">
-            Date on the sheet
-            <input type="date" max={todayLocal()} value={date} onInput={(e) => setDate((e.target as HTMLInputElement).value)} />
-          </label>
-          <p>
-            <strong>Child agreed?</strong>
-          </p>
-          <div class="toolbar">
-            <button type="button" class="vrd-btn vrd-btn-primary" onClick={() => void start(true)}>
-              Yes
-            </button>
-            <button type="button" onClick={() => void start(false)}>
-              No
-            </button>
-          </div>
+          <SheetStart date={date} setDate={setDate} start={(granted) => void start(granted)} />
         </div>
       ) : state && view ? (
         <>

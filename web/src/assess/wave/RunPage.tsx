@@ -5,11 +5,11 @@ import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import "../../ui";
 import { useUnlock } from "../../auth/unlock";
 import { linkTo, useRoute } from "../../app/route";
-import { abandonAssessment } from "../../core/assess";
 import { waveRunView, type WaveAssessment } from "../../core/assess-wave";
 import type { Student } from "../../core/roster";
 import { todayLocal } from "../../roster/data";
 import { RunError } from "../run";
+import { stopWithoutResult } from "../sheetParts";
 import { assessmentSaver, NOT_SAVED_TEXT } from "../saver";
 import { AssentStep, Ended, Phase, runLine, WaveContentBroken, waveProblems, type WaveSend } from "./parts";
 import { openWaveRun, runWaveEvent } from "./run";
@@ -130,23 +130,7 @@ function WaveRun() {
           <button
             type="button"
             class="vrd-btn"
-            onClick={() => {
-              chain.current = chain.current.then(async () => {
-                const current = latest.current;
-                if (!current?.wave_machine_state) return;
-                // Leaving keeps the marks on the record but gives no result.
-                const left = abandonAssessment(current, new Date().toISOString()) as WaveAssessment;
-                const saver = assessmentSaver();
-                saver.save(left);
-                latest.current = left;
-                setRecord(left);
-                try {
-                  await saver.drain();
-                } catch (err) {
-                  setProblem(err instanceof Error ? err.message : String(err));
-                }
-              });
-            }}
+            onClick={() => stopWithoutResult({ chain, latest, running: (r) => !!r.wave_machine_state, setRecord, setProblem })}
           >
             Stop without a result
           </button>

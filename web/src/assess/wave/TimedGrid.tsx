@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { gridKey } from "../../core/assess";
 import type { WaveRunView } from "../../core/assess-wave";
+import { SheetSeconds } from "../sheetParts";
 
 export const TICK_MS = 250;
 
@@ -79,27 +80,15 @@ export function TimedGrid({ view, send, paper = false }: { view: NonNullable<Wav
     <div class={`timed-part t-${view.kind.toLowerCase()}`}>
       <h2>{view.kind === "ORF" && view.title ? `${view.label}: ${view.title}` : view.label}</h2>
       {paper ? (
-        <div class="toolbar">
-          <label>
-            Seconds on the sheet{" "}
-            <input
-              type="number"
-              min={1}
-              max={limit}
-              inputMode="numeric"
-              value={seconds}
-              onInput={(e) => setSeconds((e.target as HTMLInputElement).value)}
-            />
-          </label>
-          <button type="button" disabled={stopped || !seconds} onClick={() => void send({ type: "TIMER_STOP", elapsed_sec: Number(seconds) })}>
-            Set time
-          </button>
-          {stopped && (
-            <button type="button" aria-pressed={fixMarks} onClick={() => setFixMarks(!fixMarks)}>
-              Fix marks
-            </button>
-          )}
-        </div>
+        <SheetSeconds
+          limit={limit}
+          seconds={seconds}
+          setSeconds={setSeconds}
+          stopped={stopped}
+          onSet={(sec) => void send({ type: "TIMER_STOP", elapsed_sec: sec })}
+          fixMarks={fixMarks}
+          setFixMarks={setFixMarks}
+        />
       ) : (
         <div class="story-timer toolbar">
           <span class="clock" role="timer" aria-live="off">
