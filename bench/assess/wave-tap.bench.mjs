@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchChromium } from "../../tools/chromium.mjs";
 import { startServer } from "../../tools/serve.mjs";
+import { localDate, setUpLeadClub } from "../lib/club.mjs";
 import { buildTestPages } from "../../web/test-pages/build.mjs";
 
 const TAPS = 120;
@@ -19,12 +20,6 @@ const server = await startServer(root, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 
-const localDate = (days) => {
-  const d = new Date();
-  d.setDate(d.getDate() + days);
-  const p = (n) => String(n).padStart(2, "0");
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-};
 
 // Every finished write transaction on the assessments table, by the time it completed.
 const watchWrites = () => {
@@ -43,25 +38,7 @@ const watchWrites = () => {
 };
 
 async function setUpClub(page) {
-  await page.goto(url);
-  await page.getByLabel("Device name").fill("Bench laptop");
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByText("Enter the same PIN again").waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
-  const next = page.getByRole("button", { name: "Next" });
-  await next.and(page.locator(":enabled")).waitFor();
-  await next.click();
-  await page.getByRole("button", { name: "Start a new club" }).click();
-  await page.getByLabel("Club name").fill("Bench club");
-  await page.getByLabel("Week 1 starts").fill(localDate(-35));
-  await page.getByRole("button", { name: "Finish setup" }).click();
-  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
+  await setUpLeadClub(page, url, PIN);
   await page.goto(url + "#/students/new");
   await page.getByLabel("Name", { exact: true }).fill("Adaeze");
   await page.getByLabel("Age").fill("8");

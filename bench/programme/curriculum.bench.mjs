@@ -4,6 +4,7 @@
 import { launchChromium } from "../../tools/chromium.mjs";
 import { execFileSync } from "node:child_process";
 import { startServer } from "../../tools/serve.mjs";
+import { setUpLeadClub } from "../lib/club.mjs";
 
 const ROUNDS = 30;
 const RUNS = 7;
@@ -13,34 +14,8 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-function localDate(days) {
-  const d = new Date();
-  d.setDate(d.getDate() + days);
-  const p = (n) => String(n).padStart(2, "0");
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
 
-async function setUpClub(page) {
-  await page.goto(url);
-  await page.getByLabel("Device name").fill("Bench laptop");
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByLabel("Name", { exact: true }).fill("Ada");
-  await page.getByRole("checkbox", { name: /^Lead teacher/ }).check();
-  await page.getByRole("button", { name: "Next" }).click();
-  await page.getByRole("heading", { name: "Choose your PIN" }).waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByText("Enter the same PIN again").waitFor();
-  await page.keyboard.type(PIN);
-  await page.getByRole("heading", { name: "Keep data on this device" }).waitFor({ timeout: 30000 });
-  const next = page.getByRole("button", { name: "Next" });
-  await next.and(page.locator(":enabled")).waitFor();
-  await next.click();
-  await page.getByRole("button", { name: "Start a new club" }).click();
-  await page.getByLabel("Club name").fill("Bench club");
-  await page.getByLabel("Week 1 starts").fill(localDate(-35));
-  await page.getByRole("button", { name: "Finish setup" }).click();
-  await page.getByRole("button", { name: "Lock" }).waitFor({ timeout: 30000 });
-}
+const setUpClub = (page) => setUpLeadClub(page, url, PIN);
 
 try {
   const context = await browser.newContext({ serviceWorkers: "block" });
