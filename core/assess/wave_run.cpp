@@ -13,6 +13,7 @@
 #include "assess/machine.hpp"
 #include "assess/marks.hpp"
 #include "assess/record_fields.hpp"
+#include "assess/skill_check.hpp"
 #include "assess/wave_content.hpp"
 #include "assess/waves.hpp"
 #include "programme/calendar.hpp"
@@ -41,31 +42,6 @@ const Json* waveFormOf(const Json& content, const Json& id) {
 
 Json freshTimed() {
   return Json{{"started_at", nullptr}, {"elapsed_sec", nullptr}, {"last_index", nullptr}, {"incorrect", Json::array()}};
-}
-
-// ISO instant to milliseconds, through the day number of the calendar.
-std::optional<long long> instantMs(const std::string& ts) {
-  if (ts.size() < 20 || ts[10] != 'T' || ts.back() != 'Z') return std::nullopt;
-  auto day = programme::dayNumber(ts.substr(0, 10));
-  if (!day.ok()) return std::nullopt;
-  auto num = [&](size_t at, size_t n) -> long long {
-    long long v = 0;
-    for (size_t i = at; i < at + n; ++i) {
-      if (i >= ts.size() || ts[i] < '0' || ts[i] > '9') return -1;
-      v = v * 10 + (ts[i] - '0');
-    }
-    return v;
-  };
-  long long h = num(11, 2), m = num(14, 2), s = num(17, 2), ms = 0;
-  if (h < 0 || m < 0 || s < 0) return std::nullopt;
-  if (ts.size() > 20 && ts[19] == '.') {
-    size_t digits = std::min<size_t>(3, ts.size() - 21);
-    long long frac = num(20, digits);
-    if (frac < 0) return std::nullopt;
-    for (size_t d = digits; d < 3; ++d) frac *= 10;
-    ms = frac;
-  }
-  return ((day.value() * 24 + h) * 60 + m) * 60000 + s * 1000 + ms;
 }
 
 const char* const kPhasesTimed[] = {"LETTER", "NONWORD", "ORF"};
